@@ -1,0 +1,11 @@
+#include "core/AppStart.h"
+#include "core/modMain.h"
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+    RegisterBusinessWindows();
+    return Main();
+}

@@ -1,0 +1,131 @@
+#include "core/DbSchema.h"
+#include "core/DbConnection.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace DbSchema {
+
+static const char *kVersion1 = R"SQL(
+CREATE TABLE options (
+  optname  TEXT NOT NULL PRIMARY KEY,
+  optvalue TEXT
+);
+CREATE TABLE local_user (
+  code     TEXT NOT NULL,
+  name     TEXT NOT NULL DEFAULT '',
+  loginid  TEXT NOT NULL,
+  loginpwd TEXT NOT NULL DEFAULT ''
+);
+CREATE UNIQUE INDEX ux_local_user_loginid ON local_user(upper(loginid));
+CREATE INDEX ix_local_user_code ON local_user(code);
+CREATE TABLE office (
+  code   INTEGER NOT NULL PRIMARY KEY,
+  name   TEXT NOT NULL DEFAULT '',
+  bigo   TEXT NOT NULL DEFAULT '',
+  hidden INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE car (
+  code     TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
+  part     INTEGER NOT NULL,
+  writer   TEXT NOT NULL DEFAULT '',
+  carno    TEXT NOT NULL DEFAULT '',
+  cartype  TEXT NOT NULL DEFAULT '',
+  date1    TEXT NOT NULL DEFAULT '',
+  date2    TEXT NOT NULL DEFAULT '',
+  capacity TEXT NOT NULL DEFAULT '',
+  driver   TEXT NOT NULL DEFAULT '',
+  bigo     TEXT NOT NULL DEFAULT '',
+  hidden   INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX ix_car_part_code ON car(part, code);
+CREATE TABLE driver (
+  code TEXT NOT NULL PRIMARY KEY,
+  part INTEGER NOT NULL,
+  name TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX ix_driver_part ON driver(part);
+CREATE TABLE sale_m (
+  sno      INTEGER PRIMARY KEY AUTOINCREMENT,
+  part     INTEGER NOT NULL,
+  writer   TEXT NOT NULL DEFAULT '',
+  dealdate TEXT NOT NULL,
+  bigo     TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX ix_sale_m_part_date ON sale_m(part, dealdate);
+CREATE TABLE sale_d (
+  mno   INTEGER NOT NULL REFERENCES sale_m(sno) ON DELETE CASCADE,
+  seq   INTEGER NOT NULL,
+  ccode TEXT NOT NULL COLLATE NOCASE,
+  qnt   INTEGER NOT NULL DEFAULT 0,
+  hesu  INTEGER NOT NULL DEFAULT 0,
+  card  INTEGER NOT NULL DEFAULT 0,
+  cash  INTEGER NOT NULL DEFAULT 0,
+  total INTEGER NOT NULL DEFAULT 0,
+  bigo  TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (mno, seq)
+);
+CREATE INDEX ix_sale_d_ccode ON sale_d(ccode);
+CREATE TABLE expense_m (
+  sno      INTEGER PRIMARY KEY AUTOINCREMENT,
+  part     INTEGER NOT NULL,
+  writer   TEXT NOT NULL DEFAULT '',
+  dealdate TEXT NOT NULL,
+  bigo     TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX ix_expense_m_part_date ON expense_m(part, dealdate);
+CREATE TABLE expense_d (
+  mno     INTEGER NOT NULL REFERENCES expense_m(sno) ON DELETE CASCADE,
+  seq     INTEGER NOT NULL,
+  ccode   TEXT NOT NULL COLLATE NOCASE,
+  remarks TEXT NOT NULL DEFAULT '',
+  total   INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (mno, seq)
+);
+CREATE INDEX ix_expense_d_ccode ON expense_d(ccode);
+INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('00', '관리자', 'ADMIN', '');
+)SQL";
+
+int Version(DbConnection &db)
+{
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+void Upgrade(DbConnection &db)
+{
+    const int v = Version(db);
+    if (v >= CurrentVersion)
+        return;
+    DbTransaction tx(db);
+    if (v < 1)
+        db.execScript(QString::fromUtf8(kVersion1));
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
+    tx.commit();
+}
+
+bool CreateMainDatabase(const QString &path, const QByteArray &key, QString *error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("데이터베이스 파일이 이미 있습니다: %1").arg(path);
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("폴더를 만들 수 없습니다: %1").arg(QFileInfo(path).absolutePath());
+        return false;
+    }
+    try {
+        DbConnection db;
+        db.open(path, key, false, true);
+        Upgrade(db);
+        db.close();
+        return true;
+    } catch (const DbError &e) {
+        QFile::remove(path);
+        if (error)
+            *error = e.description();
+        return false;
+    }
+}
+
+} // namespace DbSchema

@@ -1,0 +1,31 @@
+#include "core/modAdoDB.h"
+#include "core/modMDB_Func.h"
+#include "core/modMsgBox.h"
+
+bool OpenConnection(DbConnection &conn, const QString &file, const QByteArray &password)
+{
+    try {
+        conn.open(file, password, false);
+        return true;
+    } catch (const DbError &e) {
+        MsgWarn(QStringLiteral("DB 연결 실패") + "\r\n" + QString::number(e.number()) + " : " + e.description(),
+                QStringLiteral("오류"));
+        return false;
+    }
+}
+
+bool OpenRs(DbConnection &conn, Recordset &rs, const QString &sql, const QVariantList &params, int, int, int)
+{
+    rs.close();
+    try {
+        rs = conn.query(sql, params);
+        return true;
+    } catch (const DbError &e) {
+        rs.close();
+        ShowQueryError(e, sql);
+        return false;
+    }
+}
+
+void CloseObj(Recordset &rs) { rs.close(); }
+void CloseObj(DbConnection &conn) { conn.close(); }

@@ -1,0 +1,49 @@
+#include "core/modAreaPart.h"
+#include "core/modMDB_Func.h"
+#include <QComboBox>
+
+QString AreaPartNames[11];
+
+void LoadAreaPartNames()
+{
+    for (QString &s : AreaPartNames)
+        s.clear();
+    Recordset rs;
+    const QString sql = QStringLiteral("SELECT code, name FROM office WHERE code < 10 AND hidden = 0");
+    if (OpenRecordset(rs, sql) < 0)
+        throw DbError(DbErr::ObjectNotFound, QStringLiteral("사업장 목록을 읽을 수 없습니다."));
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const long long code = rs.Fields(0).toLongLong();
+        if (code < 0 || code > 9)
+            continue;
+        AreaPartNames[code] = rs.Fields(1).toString();
+    }
+    CloseRs(rs);
+}
+
+void FillAreaPartCombo(QComboBox *combo, int index)
+{
+    combo->clear();
+    for (int c = 0; c <= 9; ++c)
+        if (!AreaPartNames[c].isEmpty())
+            combo->addItem(QString::number(c) + " " + AreaPartNames[c], c);
+    if (index < combo->count()) {
+        combo->setCurrentIndex(index);
+        // Choosing here counts as the user's choice.
+        emit combo->activated(index);
+    } else {
+        combo->setCurrentIndex(-1);
+    }
+}
+
+QString GetNextCarCode(long office, const QString &previous)
+{
+    QString sql = QStringLiteral("SELECT MIN(code) FROM car WHERE part = ? AND hidden = 0");
+    QVariantList p{qlonglong(office)};
+    if (!previous.isEmpty()) {
+        // Text order, case as stored.
+        sql += QStringLiteral(" AND code > ? COLLATE BINARY");
+        p << previous;
+    }
+    return GetSqlValue(sql, p).toString();
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// A small INI file with the semantics of Windows profile files: sections and keys compare
+// without case, values are plain text (no quoting, no escapes), the first of duplicate
+// keys wins, and a missing file reads as empty.
+class ProfileIni
+{
+public:
+    explicit ProfileIni(const QString &path);
+
+    QString path() const { return m_path; }
+    bool exists() const;
+    QString value(const QString &section, const QString &key, const QString &def = QString()) const;
+    bool contains(const QString &section, const QString &key) const;
+    QStringList keys(const QString &section) const;
+    QStringList sections() const;
+    // Each change writes the file at once, as the profile functions do.
+    bool setValue(const QString &section, const QString &key, const QString &value);
+    bool removeKey(const QString &section, const QString &key);
+    bool removeSection(const QString &section);
+
+private:
+    struct Entry { QString key; QString value; };
+    struct Section { QString name; QVector<Entry> entries; };
+    void load();
+    bool save() const;
+    int findSection(const QString &name) const;
+
+    QString m_path;
+    QVector<Section> m_sections;
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Per-user program settings (application, section, key), one INI file per application
+// under the settings folder. Outside programs read these files, so every write is synced.
+namespace RegistryStore {
+QString GetSetting(const QString &app, const QString &section, const QString &key,
+                   const QString &def = QString());
+void SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value);
+void DeleteSetting(const QString &app, const QString &section, const QString &key = QString());
+bool HasSetting(const QString &app, const QString &section, const QString &key);
+QString FilePath(const QString &app);
+}
