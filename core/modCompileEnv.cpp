@@ -1,0 +1,3 @@
+#include "core/modCompileEnv.h"
+
+void LoadLoginBG(QWidget *) {}
