@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+class SSPanel;
+
+bool IsFormLoaded(const QString &name);
+void SetTitlePanelStyle(SSPanel *panel);

@@ -1,0 +1,165 @@
+#include "core/modFormIni.h"
+#include "core/modMain.h"
+#include "core/modMsgBox.h"
+#include "core/modTwips.h"
+#include "platform/ProfileIni.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QWidget>
+#include <cmath>
+
+QString FormIniPath(const QString &stem) { return AppPath(QStringLiteral("FormIni/")) + stem + ".ini"; }
+
+static QWidget *frameOf(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return sub;
+    return window;
+}
+
+QString ReadIniValue(const QString &path, const QString &section, const QString &key)
+{
+    return ProfileIni(path).value(section, key).left(9).trimmed();
+}
+
+static bool readNumber(const QString &text, double *out)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (ok && std::isfinite(v))
+        *out = v;
+    return ok && std::isfinite(v);
+}
+
+static double leadingNumber(const QString &text)
+{
+    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)"));
+    const auto m = lead.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+FormGeometry CurrentFormGeometry(QWidget *window)
+{
+    const QWidget *f = frameOf(window);
+    const QRect g = f->geometry();
+    return {g.x() * TwipsPerPixelX(), g.y() * TwipsPerPixelY(), g.width() * TwipsPerPixelX(),
+            g.height() * TwipsPerPixelY()};
+}
+
+void LoadFormIni(QWidget *window, bool posOnly, const QString &suffix)
+{
+    const QString path = FormIniPath(window->objectName() + suffix);
+    if (!QFileInfo::exists(path))
+        return;
+    QWidget *f = frameOf(window);
+    const QString sec = QStringLiteral("FormPosition");
+    QRect g = f->geometry();
+    double v;
+    if (readNumber(ReadIniValue(path, sec, QStringLiteral("Left")), &v) && v > 0)
+        g.moveLeft(TwipsToPxX(v));
+    if (readNumber(ReadIniValue(path, sec, QStringLiteral("Top")), &v) && v > 0)
+        g.moveTop(TwipsToPxY(v));
+    if (!posOnly) {
+        // A size the window cannot take (negative, absurd) is skipped.
+        if (readNumber(ReadIniValue(path, sec, QStringLiteral("Width")), &v) && v > 0 && v < 1e7)
+            g.setWidth(TwipsToPxX(v));
+        if (readNumber(ReadIniValue(path, sec, QStringLiteral("Height")), &v) && v > 0 && v < 1e7)
+            g.setHeight(TwipsToPxY(v));
+    }
+    f->setGeometry(g);
+    if (!posOnly && readNumber(ReadIniValue(path, sec, QStringLiteral("WindowState")), &v)) {
+        const int state = int(v);
+        const int now = f->isMaximized() ? 2 : (f->isMinimized() ? 1 : 0);
+        if (state != now && state >= 0 && state <= 2) {
+            if (state == 2)
+                f->showMaximized();
+            else if (state == 1)
+                f->showMinimized();
+            else
+                f->showNormal();
+        }
+    }
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (auto *grid = dynamic_cast<ISpreadSettings *>(w))
+            LoadSpreadIni(grid, path);
+}
+
+void LoadSpreadIni(ISpreadSettings *grid, const QString &path)
+{
+    const QString cols = grid->SpreadName() + QStringLiteral("_ColsWidth");
+    const int maxCols = grid->SpreadMaxCols();
+    double v;
+    for (int c = 1; c <= maxCols; ++c)
+        if (readNumber(ReadIniValue(path, cols, QString::number(c)), &v) && v >= 0)
+            grid->SetSpreadColWidth(c, v);
+    const QString gen = grid->SpreadName() + QStringLiteral("_General");
+    const double fs = leadingNumber(ReadIniValue(path, gen, QStringLiteral("FontSize")));
+    if (fs > 0) {
+        grid->SetSpreadFontSize(-1, fs);
+        grid->SetSpreadFontSize(0, 10);
+    }
+    const double rh = leadingNumber(ReadIniValue(path, gen, QStringLiteral("RowHeight")));
+    if (rh > 0) {
+        grid->SetSpreadRowHeight(-1, rh);
+        grid->SetSpreadRowHeight(0, rh >= 18 ? 20 : rh + 2);
+    }
+}
+
+static bool ensureFolder()
+{
+    return QDir().mkpath(AppPath(QStringLiteral("FormIni")));
+}
+
+static QString num(double v, int digits) { return QString::number(v, 'g', digits); }
+
+void SaveFormIni(QWidget *window, const QString &suffix)
+{
+    QWidget *f = frameOf(window);
+    if (!window->isVisible() || !f->isVisible() || f->isMinimized())
+        return;
+    ensureFolder();
+    ProfileIni ini(FormIniPath(window->objectName() + suffix));
+    const QString sec = QStringLiteral("FormPosition");
+    ini.setValue(sec, QStringLiteral("WindowState"), f->isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
+    if (f->isMaximized())
+        return;
+    const FormGeometry g = CurrentFormGeometry(window);
+    ini.setValue(sec, QStringLiteral("Left"), num(g.left, 7));
+    ini.setValue(sec, QStringLiteral("Top"), num(g.top, 7));
+    ini.setValue(sec, QStringLiteral("Width"), num(g.width, 7));
+    ini.setValue(sec, QStringLiteral("Height"), num(g.height, 7));
+}
+
+void SaveSpreadColWidth(QWidget *window, ISpreadSettings *grid, long col, const QString &suffix)
+{
+    if (!grid->SpreadVisible())
+        return;
+    ensureFolder();
+    ProfileIni(FormIniPath(window->objectName() + suffix))
+        .setValue(grid->SpreadName() + QStringLiteral("_ColsWidth"), QString::number(col), num(grid->SpreadColWidth(int(col)), 15));
+}
+
+void SaveSpreadIni_Gn(QWidget *window, ISpreadSettings *grid, const QString &key, const QString &value,
+                      const QString &suffix)
+{
+    if (!ensureFolder()) {
+        ShowRunError(76, QStringLiteral("경로를 찾을 수 없습니다."), QStringLiteral("SaveSpreadIni_Gn"),
+                     QStringLiteral("Module"), QStringLiteral("modFormIni"));
+        return;
+    }
+    if (!ProfileIni(FormIniPath(window->objectName() + suffix))
+             .setValue(grid->SpreadName() + QStringLiteral("_General"), key, value))
+        ShowRunError(75, QStringLiteral("경로/파일 액세스 오류입니다."), QStringLiteral("SaveSpreadIni_Gn"),
+                     QStringLiteral("Module"), QStringLiteral("modFormIni"));
+}
+
+void DelFormIni(const QString &stem)
+{
+    const QString path = FormIniPath(stem);
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        ShowRunError(75, QStringLiteral("경로/파일 액세스 오류입니다."), QStringLiteral("DelFormIni"),
+                     QStringLiteral("Module"), QStringLiteral("modFormIni"));
+}

@@ -1,0 +1,82 @@
+#include "core/modRadix64.h"
+
+static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+QString Base64Encode(const QByteArray &data)
+{
+    const int n = data.size();
+    const auto *b = reinterpret_cast<const unsigned char *>(data.constData());
+    QString out;
+    out.reserve((n + 2) / 3 * 4);
+    int i = 0;
+    for (; i + 2 < n; i += 3) {
+        out += QLatin1Char(kAlphabet[b[i] >> 2]);
+        out += QLatin1Char(kAlphabet[((b[i] & 3) << 4) | (b[i + 1] >> 4)]);
+        out += QLatin1Char(kAlphabet[((b[i + 1] & 15) << 2) | (b[i + 2] >> 6)]);
+        out += QLatin1Char(kAlphabet[b[i + 2] & 63]);
+    }
+    const int left = n - i;
+    if (left == 1) {
+        out += QLatin1Char(kAlphabet[b[i] >> 2]);
+        out += QLatin1Char(kAlphabet[(b[i] & 3) << 4]);
+        out += QStringLiteral("==");
+    } else if (left == 2) {
+        out += QLatin1Char(kAlphabet[b[i] >> 2]);
+        out += QLatin1Char(kAlphabet[((b[i] & 3) << 4) | (b[i + 1] >> 4)]);
+        out += QLatin1Char(kAlphabet[(b[i + 1] & 15) << 2]);
+        out += QLatin1Char('=');
+    }
+    return out;
+}
+
+std::optional<QString> Base64EncodeText(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+        bytes += char(c.unicode());
+    }
+    return Base64Encode(bytes);
+}
+
+std::optional<QByteArray> Base64Decode(const QString &text)
+{
+    short rev[256];
+    for (short &r : rev)
+        r = -1;
+    for (int i = 0; i < 64; ++i)
+        rev[static_cast<unsigned char>(kAlphabet[i])] = short(i);
+    rev[static_cast<unsigned char>('=')] = 64;
+
+    const int m = text.size();
+    QByteArray out(m / 4 * 3, '\0');
+    int pos = 0;
+    int c[4];
+    int k = 0;
+    for (QChar ch : text) {
+        if (ch.unicode() > 0xFF || rev[ch.unicode()] < 0)
+            return std::nullopt;
+        c[k++] = rev[ch.unicode()];
+        if (k < 4)
+            continue;
+        k = 0;
+        if (pos + 3 > out.size())
+            out.resize(pos + 3);
+        out[pos] = char((((c[0] & 63) << 2) | ((c[1] >> 4) & 3)) & 0xFF);
+        out[pos + 1] = char((((c[1] & 15) << 4) | ((c[2] >> 2) & 15)) & 0xFF);
+        out[pos + 2] = char((((c[2] & 3) << 6) | c[3]) & 0xFF);
+        if (c[3] == 64) {
+            out.chop(1);
+            pos += 2;
+        } else {
+            pos += 3;
+        }
+        if (c[2] == 64) {
+            out.chop(1);
+            pos -= 1;
+        }
+    }
+    return out;
+}
