@@ -1,0 +1,3 @@
+#include "core/modString.h"
+
+QString NullToStr(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
