@@ -1,0 +1,322 @@
+// Start-up and shutdown: server and client branches, the key file, a failed start, one
+// instance per computer.
+#include "TestEnv.h"
+#include "core/FrmLogin.h"
+#include "core/PreviewEntry.h"
+#include "core/modAreaPart.h"
+#include "core/modMDB_Func.h"
+#include "core/modMain.h"
+#include "platform/NetDrive.h"
+#include "platform/RegistryStore.h"
+#include "platform/SingleInstance.h"
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <sys/stat.h>
+
+namespace {
+// A network that answers as the test says; records every call.
+class FakeNetDrive : public NetDrive
+{
+public:
+    bool online = true;
+    QString dbSource; // copied to <drive>/DBS/dbMain.mdb when a connection succeeds
+    QStringList calls;
+    QString ConnectNetDrive(const QString &remote, const QString &, const QString &drive, bool forced) override
+    {
+        calls << QString("connect %1 %2 %3").arg(remote, drive, forced ? "forced" : "-");
+        if (!online)
+            return QString();
+        const QString dir = LocalPath(drive + "\\DBS");
+        QDir().mkpath(dir);
+        QFile::copy(dbSource, dir + "/dbMain.mdb");
+        return drive.left(2);
+    }
+    bool CancelNetConnection(const QString &drive) override
+    {
+        calls << "cancel " + drive;
+        return true;
+    }
+};
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int loginWindows()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<FrmLogin *>(w) && w->isVisible())
+            ++n;
+    return n;
+}
+
+void closeLogins()
+{
+    SetProgramEndHandler([] {});
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<FrmLogin *>(w)) {
+            l->LoginOK = false;
+            l->close();
+        }
+    QApplication::processEvents();
+}
+
+QString env(const char *s) { return QString::fromUtf8(s); }
+}
+
+class TstStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        closeLogins();
+        DestroyApp();
+        NetDrive::setInstance(nullptr);
+    }
+    void serverStart();
+    void serverFolderMissing();
+    void keyFileProblems_data();
+    void keyFileProblems();
+    void settingNotANumber();
+    void clientFolderExistsNoNetworkCall();
+    void clientEmptyPathReset();
+    void clientDriveRecovered_data();
+    void clientDriveRecovered();
+    void clientServerUnreachable();
+    void failedOfficeLoadStopsBeforeLogin();
+    void startUpShowsLogin();
+    void oneInstancePerComputer();
+    void secondProgramRefused();
+};
+
+void TstStartup::serverStart()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    RegistryStore::SaveSetting(gAppTitle, env("Config"), env("DB경로"), "/somewhere/else");
+    QVERIFY(InitApp());
+    QVERIFY(gConn && gConn->isOpen());
+    QCOMPARE(gDBFile, e.dbFile());
+    QCOMPARE(gDBPath, e.home() + "/DBS");
+    // A server start always rewrites the stored folder.
+    QCOMPARE(RegistryStore::GetSetting(gAppTitle, env("Config"), env("DB경로")), e.home() + "/DBS");
+    QVERIFY(gPreview);
+    QCOMPARE(gPreview->AppName(), gAppTitle);
+    QVERIFY(gSpreadShadow);
+    QCOMPARE(gSubTotalMode, 1);
+    DestroyApp();
+    QVERIFY(!gConn);
+    QVERIFY(!gPreview);
+}
+
+void TstStartup::serverFolderMissing()
+{
+    TestEnv e; // no database, no DBS folder
+    BoxAnswerer boxes;
+    QVERIFY(!InitApp());
+    QCOMPARE(boxes.texts(), QStringList{env("데이터베이스 파일을 찾을수 없습니다.") + "\r\n" + e.home() + "/DBS"});
+    QVERIFY(!QDir(e.home() + "/DBS").exists());
+    QCOMPARE(loginWindows(), 0);
+}
+
+void TstStartup::keyFileProblems_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QString>("contains");
+    QTest::newRow("readable by others") << 0644 << false << env("다른 사용자가 읽을 수 있습니다");
+    QTest::newRow("readable by group") << 0640 << false << env("다른 사용자가 읽을 수 있습니다");
+    QTest::newRow("missing") << 0600 << true << env("키 파일이 없습니다");
+}
+
+void TstStartup::keyFileProblems()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, remove);
+    QFETCH(QString, contains);
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    const QString key = e.config() + "/dbkey";
+    if (remove)
+        QFile::remove(key);
+    else
+        ::chmod(QFile::encodeName(key).constData(), mode_t(mode));
+    const QByteArray before = fileHash(e.dbFile());
+    BoxAnswerer boxes;
+    QVERIFY(!InitApp());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(boxes.boxes[0].text.startsWith(env("DB 연결 실패")));
+    QVERIFY2(boxes.boxes[0].text.contains(contains), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(fileHash(e.dbFile()), before);
+    QVERIFY(!gConn || !gConn->isOpen());
+}
+
+void TstStartup::settingNotANumber()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), "CSType", "server?");
+    QVERIFY(InitApp());
+    QCOMPARE(gCSType, 0);
+    DestroyApp();
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), "CSType", "2x");
+    RegistryStore::SaveSetting(gAppTitle, env("Config"), env("DB경로"), e.home() + "/DBS");
+    QVERIFY(InitApp());
+    QCOMPARE(gCSType, 2);
+}
+
+void TstStartup::clientFolderExistsNoNetworkCall()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    auto *net = new FakeNetDrive;
+    NetDrive::setInstance(net);
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), "CSType", "1");
+    RegistryStore::SaveSetting(gAppTitle, env("Config"), env("DB경로"), e.home() + "/DBS");
+    QVERIFY(InitApp());
+    QVERIFY(net->calls.isEmpty());
+    QCOMPARE(gDBFile, e.dbFile());
+}
+
+void TstStartup::clientEmptyPathReset()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    NetDrive::setInstance(new FakeNetDrive);
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), "CSType", "1");
+    RegistryStore::SaveSetting(gAppTitle, env("Config"), env("DB경로"), "");
+    QVERIFY(InitApp());
+    QCOMPARE(RegistryStore::GetSetting(gAppTitle, env("Config"), env("DB경로")), e.home() + "/DBS");
+}
+
+void TstStartup::clientDriveRecovered_data()
+{
+    QTest::addColumn<QString>("storedDrive");
+    QTest::newRow("same drive") << "Z:";
+    QTest::newRow("drive setting differs") << "Y:";
+}
+
+void TstStartup::clientDriveRecovered()
+{
+    QFETCH(QString, storedDrive);
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    auto *net = new FakeNetDrive;
+    net->dbSource = e.dbFile();
+    NetDrive::setInstance(net);
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), "CSType", "1");
+    RegistryStore::SaveSetting(gAppTitle, env("Config"), env("DB경로"), "Z:\\DBS");
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), env("네트웍경로"), "\\\\server\\pelmora");
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), env("네트웍드라이브"), storedDrive);
+    QVERIFY(InitApp());
+    QCOMPARE(net->calls, (QStringList{"cancel Z:", "connect \\\\server\\pelmora Z: -"}));
+    QCOMPARE(gDBFile, net->DriveFolder() + "/Z/DBS/dbMain.mdb");
+    QCOMPARE(RegistryStore::GetSetting(gAppTitle, env("Config"), env("DB경로")), QString("Z:\\DBS"));
+    QCOMPARE(RegistryStore::GetSetting(gAppTitle, env("환경설정"), env("네트웍드라이브")), QString("Z:"));
+}
+
+void TstStartup::clientServerUnreachable()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    auto *net = new FakeNetDrive;
+    net->online = false;
+    NetDrive::setInstance(net);
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), "CSType", "1");
+    RegistryStore::SaveSetting(gAppTitle, env("Config"), env("DB경로"), "Z:\\DBS");
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), env("네트웍경로"), "\\\\server\\pelmora");
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), env("네트웍드라이브"), "Z:");
+    BoxAnswerer boxes;
+    QVERIFY(!InitApp());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(boxes.boxes[0].text.startsWith(env("서버 컴퓨터를 찾을 수 없습니다.\r\n다음 사항을 확인바랍니다.\r\n\r\n1. ")));
+    QVERIFY(boxes.boxes[0].text.endsWith("[" + e.home() + env("]폴더안의 [Sondrake.exe]를 실행하시면 됩니다.")));
+    // The remembered mapping stays.
+    QCOMPARE(RegistryStore::GetSetting(gAppTitle, env("환경설정"), env("네트웍드라이브")), QString("Z:"));
+    QCOMPARE(RegistryStore::GetSetting(gAppTitle, env("Config"), env("DB경로")), QString("Z:\\DBS"));
+
+    // Missing folder without network settings: the open fails with its own box.
+    RegistryStore::SaveSetting(gAppTitle, env("환경설정"), env("네트웍경로"), "");
+    boxes.clear();
+    QVERIFY(!InitApp());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(boxes.boxes[0].text.startsWith(env("DB 연결 실패")));
+}
+
+void TstStartup::failedOfficeLoadStopsBeforeLogin()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    {
+        QVERIFY(e.openDatabase());
+        gConn->exec("ALTER TABLE office RENAME TO office_gone");
+        e.closeDatabase();
+    }
+    const QByteArray before = fileHash(e.dbFile());
+    BoxAnswerer boxes;
+    QVERIFY(!StartUp());
+    QVERIFY(boxes.boxes.size() >= 1);
+    QVERIFY(boxes.texts().last().contains("in procedure InitApp of Module modMain"));
+    QCOMPARE(loginWindows(), 0);
+    QVERIFY(!gConn);
+    QCOMPARE(fileHash(e.dbFile()), before);
+}
+
+void TstStartup::startUpShowsLogin()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    QVERIFY(e.openDatabase());
+    ExecSQL("INSERT INTO office (code, name) VALUES (1, '본사')");
+    e.closeDatabase();
+    QVERIFY(StartUp());
+    QCOMPARE(loginWindows(), 1);
+    QCOMPARE(AreaPartNames[1], QString("본사"));
+}
+
+void TstStartup::oneInstancePerComputer()
+{
+    TestEnv e;
+    SingleInstance a("Pelmora"), b("Pelmora");
+    QVERIFY(a.tryAcquire());
+    QVERIFY(!b.tryAcquire());
+    a.release();
+    QVERIFY(b.tryAcquire());
+    b.release();
+    // A lock left by a process that is gone is taken over.
+    QProcess p;
+    p.start("true");
+    p.waitForFinished();
+    const qint64 deadPid = p.processId() ? p.processId() : 999999;
+    QFile f(a.lockPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(deadPid) + "\nPelmora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    f.close();
+    SingleInstance c("Pelmora");
+    QVERIFY(c.tryAcquire());
+}
+
+void TstStartup::secondProgramRefused()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    SingleInstance running("Pelmora");
+    QVERIFY(running.tryAcquire());
+    BoxAnswerer boxes;
+    QCOMPARE(Main(), 1);
+    QCOMPARE(boxes.texts(), QStringList{env("이미 프로그램이 실행 중입니다.")});
+    QCOMPARE(loginWindows(), 0);
+    QVERIFY(!gConn);
+}
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"
