@@ -182,6 +182,8 @@ void FrmLogin::Load()
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
     show();
+    raise();
+    activateWindow();
     txtPass->setFocus();
     PwdTyped = false;
 }
