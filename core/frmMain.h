@@ -1,8 +1,16 @@
 #pragma once
+#include <QDateTime>
 #include <QMainWindow>
+#include <functional>
 
+class QLabel;
 class QMdiArea;
+class QMenu;
+class QToolBar;
+class SSPanel;
 
+// The program's main window: menus, toolbar, status bar and the business windows as
+// child windows.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -10,11 +18,45 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     QMdiArea *mdi() const { return m_mdi; }
 
+    // Set when the update manager has started: closing then skips the exit backup.
+    bool SkipExitBackup = false;
+
+    QToolBar *Toolbar1 = nullptr;
+    SSPanel *pnlUserName = nullptr;
+    QLabel *StatusPanel[4] = {};
+    QMenu *mnuWindow = nullptr;
+
+    // Opens a business window by name as the one instance (a name nobody registered does nothing).
+    void OpenForm(const QString &name);
+    void BackupCommand();
+    void ReInstallCommand();
+    // The toolbar's click, by the button's key.
+    void ToolbarClick(const QString &key);
+    // Date and time panels; the weekday panel keeps the day of the load.
+    void UpdateClock();
+    void RebuildWindowMenu();
+
+    // The clock the status bar shows (tests put another in place).
+    static void SetClockSource(std::function<QDateTime()> clock);
+    static QString CaptionText();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
     QMdiArea *m_mdi;
+    bool m_closed = false;
 };
 
 // The one main window of the run; nullptr before login.
 frmMain *MainWindow();
 // Creates (once) and shows the main window after a successful login.
 void ShowMainWindow();
+// The firm name of the title panel and this build's file name for the update manager.
+QString FirmName();
+QString BuildFileName();

@@ -1,0 +1,90 @@
+#include "core/modBackUp.h"
+#include "core/frmMsgBackUp.h"
+#include "core/modLaunch.h"
+#include "core/modMain.h"
+#include "core/modMsgBox.h"
+#include "platform/AppPaths.h"
+#include "platform/RegistryStore.h"
+#include <QFileInfo>
+#include <QStringList>
+
+bool gBackupStarted = false;
+
+namespace {
+struct Pending
+{
+    bool set = false;
+    QString program;
+    QStringList arguments;
+} gPending;
+
+QString modeKind(int mode) { return mode == 1 ? QStringLiteral("서버") : QStringLiteral("하드"); }
+QStringList modeArguments(int mode) { return mode == 1 ? QStringList{QStringLiteral("SERVERUP")} : QStringList{}; }
+}
+
+QString BackUpProgramPath() { return AppPaths::toolPath(QStringLiteral("Oxtavin")); }
+
+bool ExecBackUp(int mode, bool ask, const QString &dbFolder)
+{
+    if (gBackupStarted)
+        return false;
+    const QString path = BackUpProgramPath();
+    const QFileInfo fi(path);
+    if (!fi.isFile()) {
+        MsgPlain(QStringLiteral("데이터백업 프로그램을 찾을 수 없습니다.") + "\r\n" + QStringLiteral("경로) ") + path);
+        return false;
+    }
+    // Checked now, while the program is still open: after the closing nobody could act on it.
+    if (!fi.isExecutable()) {
+        MsgPlain(QStringLiteral("데이터백업 프로그램을 실행할 수 없습니다.") + "\r\n" + QStringLiteral("경로) ") + path);
+        return false;
+    }
+    if (ask) {
+        const QString text = QStringLiteral("안전한 백업을 위하여 현재 사용중인 ") + gAppTitle
+                             + QStringLiteral(" 프로그램을 종료합니다.") + "\r\n" + QStringLiteral("계속하시겠습니까?");
+        if (MsgYesNo(text, QStringLiteral("데이터 백업(") + modeKind(mode) + ")", true) != vbYes)
+            return false;
+    }
+    if (!dbFolder.isEmpty())
+        RegistryStore::SaveSetting(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), dbFolder);
+    gPending = {true, path, modeArguments(mode)};
+    gBackupStarted = true;
+    return true;
+}
+
+bool ExecBackUpAuto(const QString &dbFolder)
+{
+    if (gBackupStarted)
+        return true;
+    int result = 3;
+    {
+        frmMsgBackUp dlg;
+        dlg.exec();
+        result = dlg.Result();
+    }
+    switch (result) {
+    case 0: ExecBackUp(1, false, dbFolder); return true;
+    case 1: ExecBackUp(0, false, dbFolder); return true;
+    case 2: return true;
+    default: return false;
+    }
+}
+
+bool IsBackUpPending() { return gPending.set; }
+
+void StartPendingBackUp()
+{
+    if (!gPending.set)
+        return;
+    const Pending p = gPending;
+    gPending = {};
+    if (!StartProgram(p.program, p.arguments))
+        ShowRunError(-1, QStringLiteral("프로그램을 시작할 수 없습니다: ") + p.program, QStringLiteral("ExecBackUp"),
+                     QStringLiteral("Module"), QStringLiteral("mdlBackUp"));
+}
+
+void ResetBackUpState()
+{
+    gBackupStarted = false;
+    gPending = {};
+}

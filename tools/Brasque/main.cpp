@@ -1,0 +1,51 @@
+// The download program of the update manager: Brasque <address> <file>. Fetches one file
+// (https:// or file://) into the given path; the file is only stored, never run.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: Brasque <address> <file>\n");
+        return 2;
+    }
+    const QUrl url(args[0]);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("file"))) {
+        std::fprintf(stderr, "only https:// and file:// addresses are fetched\n");
+        return 2;
+    }
+    const QString target = args[1];
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QNetworkAccessManager net;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = net.get(request);
+    QObject::connect(reply, &QNetworkReply::finished, &app, [&] {
+        int rc = 1;
+        if (reply->error() == QNetworkReply::NoError) {
+            const QString part = target + QStringLiteral(".part");
+            QFile f(part);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(reply->readAll()) >= 0 && f.flush()) {
+                f.close();
+                QFile::remove(target);
+                rc = QFile::rename(part, target) ? 0 : 1;
+            }
+            if (rc != 0)
+                QFile::remove(part);
+        } else {
+            std::fprintf(stderr, "%s\n", reply->errorString().toUtf8().constData());
+        }
+        reply->deleteLater();
+        app.exit(rc);
+    });
+    return app.exec();
+}

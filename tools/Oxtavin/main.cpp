@@ -1,0 +1,154 @@
+// The backup program. Reads the database folder that the main program handed over
+// (settings "Backup" / "DB경로" / "경로") and copies dbMain.mdb with the engine's online
+// backup, so that the copy is consistent even while another computer writes:
+//   Oxtavin            disk backup: asks for a folder and copies the database into it
+//   Oxtavin SERVERUP   server backup: into Backup/<date_time>/ under the program folder
+// The copy keeps the installation's database key. PELMORA_QUIET=1 writes the closing
+// message to the standard output instead of a message box; PELMORA_BACKUP_TARGET names the
+// disk-backup folder without asking (unattended use).
+#include "core/DbConnection.h"
+#include "core/DbKey.h"
+#include "platform/AppPaths.h"
+#include "platform/RegistryStore.h"
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QThread>
+#include <sqlcipher/sqlite3.h>
+#include <cstdio>
+
+static const QString kTitle = QStringLiteral("데이터 백업");
+
+static bool quiet() { return qgetenv("PELMORA_QUIET") == "1"; }
+
+static int finish(bool ok, const QString &text)
+{
+    if (quiet()) {
+        std::fprintf(ok ? stdout : stderr, "%s\n", text.toUtf8().constData());
+    } else {
+        QMessageBox box(ok ? QMessageBox::Information : QMessageBox::Warning, kTitle, text, QMessageBox::Ok);
+        box.exec();
+    }
+    return ok ? 0 : 1;
+}
+
+static QString stripSeparators(QString path)
+{
+    while (path.size() > 1 && (path.endsWith('/') || path.endsWith('\\')))
+        path.chop(1);
+    return path;
+}
+
+// Copies the open source database page by page into the destination in one step, under the
+// source's read lock; a writer on another computer waits for the lock and the copy shows the
+// state before it. Busy moments are waited out.
+static bool onlineCopy(DbConnection &src, DbConnection &dst, QString *error)
+{
+    sqlite3_backup *b = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
+    if (!b) {
+        *error = QString::fromUtf8(sqlite3_errmsg(dst.handle()));
+        return false;
+    }
+    int rc = SQLITE_OK;
+    QDeadlineTimer deadline(120000);
+    do {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            QThread::msleep(100);
+    } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_OK) && !deadline.hasExpired());
+    const int end = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE || end != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : end));
+        return false;
+    }
+    return true;
+}
+
+static bool backupTo(const QString &source, const QByteArray &key, const QString &target, QString *error)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        DbConnection src;
+        src.open(source, key, true);
+        DbConnection dst;
+        dst.open(part, key, false, true);
+        if (!onlineCopy(src, dst, error)) {
+            dst.close();
+            QFile::remove(part);
+            return false;
+        }
+        const QString check = dst.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        dst.close();
+        if (check != QLatin1String("ok")) {
+            QFile::remove(part);
+            *error = QStringLiteral("사본 검사 실패: ") + check;
+            return false;
+        }
+    } catch (const DbError &e) {
+        QFile::remove(part);
+        *error = e.description();
+        return false;
+    }
+    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The earlier copy of that name goes only once the new one is complete.
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        *error = QStringLiteral("사본의 이름을 바꿀 수 없습니다.");
+        return false;
+    }
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QFont::insertSubstitution(QStringLiteral("굴림"), QStringLiteral("NanumGothic"));
+    app.setFont(QFont(QStringLiteral("NanumGothic"), 9));
+    const QStringList args = app.arguments().mid(1);
+    const bool server = !args.isEmpty() && args.first().trimmed().compare(QLatin1String("SERVERUP"), Qt::CaseInsensitive) == 0;
+
+    const QString folder = stripSeparators(
+        RegistryStore::GetSetting(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로")));
+    if (folder.isEmpty())
+        return finish(false, QStringLiteral("백업할 데이터베이스 경로가 설정되어 있지 않습니다."));
+    const QString source = folder + QStringLiteral("/dbMain.mdb");
+    if (!QFileInfo(source).isFile())
+        return finish(false, QStringLiteral("백업할 데이터베이스 파일을 찾을 수 없습니다.") + "\n" + source);
+
+    QByteArray key;
+    QString error;
+    if (!DbKey::Read(&key, &error))
+        return finish(false, QStringLiteral("백업에 실패했습니다.") + "\n" + error);
+
+    QString targetFolder;
+    if (server) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        targetFolder = AppPaths::programFolder() + QStringLiteral("/Backup/") + stamp;
+        for (int n = 2; QFileInfo::exists(targetFolder); ++n)
+            targetFolder = AppPaths::programFolder() + QStringLiteral("/Backup/") + stamp + "_" + QString::number(n);
+    } else {
+        targetFolder = QString::fromLocal8Bit(qgetenv("PELMORA_BACKUP_TARGET"));
+        if (targetFolder.isEmpty()) {
+            targetFolder = QFileDialog::getExistingDirectory(
+                nullptr, QStringLiteral("백업할 폴더를 선택하세요"),
+                QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+            if (targetFolder.isEmpty())
+                return finish(false, QStringLiteral("백업을 취소했습니다."));
+        }
+        targetFolder = stripSeparators(targetFolder);
+    }
+    if (!QDir().mkpath(targetFolder) || !QFileInfo(targetFolder).isWritable())
+        return finish(false, QStringLiteral("백업에 실패했습니다.") + "\n"
+                                 + QStringLiteral("백업할 폴더에 쓸 수 없습니다: ") + targetFolder);
+    const QString target = targetFolder + QStringLiteral("/dbMain.mdb");
+    if (!backupTo(source, key, target, &error))
+        return finish(false, QStringLiteral("백업에 실패했습니다.") + "\n" + error);
+    return finish(true, QStringLiteral("백업이 완료되었습니다.") + "\n" + target);
+}
