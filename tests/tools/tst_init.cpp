@@ -1,0 +1,79 @@
+// The first-start initialisation run as its own program.
+#include "TestEnv.h"
+#include "core/DbConnection.h"
+#include "core/DbKey.h"
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <sys/stat.h>
+
+class TstInit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void createsFolderDatabaseAndKey();
+    void refusesExistingDatabase();
+};
+
+static int runInit(QString *out = nullptr)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("PELMORA_BIN_DIR") + "/pelmora-init", {});
+    p.waitForFinished(60000);
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+}
+
+void TstInit::createsFolderDatabaseAndKey()
+{
+    TestEnv env;
+    QDir(env.home()).removeRecursively();
+    QCOMPARE(runInit(), 0);
+    for (const char *sub : {"DBS", "FormIni", "ExpExcel", "Image"})
+        QVERIFY(QDir(env.home() + "/" + sub).exists());
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(DbKey::KeyFilePath()).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QByteArray key;
+    QString err;
+    QVERIFY(DbKey::Read(&key, &err));
+    QVERIFY(key.size() >= 32);
+    DbConnection db;
+    db.open(env.dbFile(), key);
+    QCOMPARE(db.scalar("SELECT name FROM local_user WHERE code = '00' AND loginid = 'ADMIN' AND loginpwd = ''").toString(),
+             QString("관리자"));
+    for (const char *t : {"options", "local_user", "office", "car", "driver", "sale_m", "sale_d", "expense_m", "expense_d"})
+        QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?", {t}).toInt(), 1);
+    QCOMPARE(db.scalar("PRAGMA user_version").toInt(), 1);
+    // Login ids are unique without case.
+    QVERIFY_THROWS_EXCEPTION(DbError, db.exec("INSERT INTO local_user (code, name, loginid) VALUES ('01', 'x', 'admin')"));
+    // Vehicle codes are keys without case.
+    db.exec("INSERT INTO car (code, part) VALUES ('ab12', 1)");
+    QVERIFY_THROWS_EXCEPTION(DbError, db.exec("INSERT INTO car (code, part) VALUES ('AB12', 2)"));
+}
+
+void TstInit::refusesExistingDatabase()
+{
+    TestEnv env;
+    QCOMPARE(runInit(), 0);
+    QFile f(env.dbFile());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    f.close();
+    QFile k(DbKey::KeyFilePath());
+    QVERIFY(k.open(QIODevice::ReadOnly));
+    const QByteArray keyBefore = k.readAll();
+    k.close();
+    QString out;
+    QVERIFY(runInit(&out) != 0);
+    QVERIFY(out.contains("이미 있습니다"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), before);
+    QVERIFY(k.open(QIODevice::ReadOnly));
+    QCOMPARE(k.readAll(), keyBefore);
+}
+
+QTEST_MAIN(TstInit)
+#include "tst_init.moc"
