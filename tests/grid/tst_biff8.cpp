@@ -93,6 +93,7 @@ private slots:
     void failedSaveLeavesNoFile_data();
     void failedSaveLeavesNoFile();
     void fullDiskLeavesOldFileAlone();
+    void compoundFileWithSeveralStreams();
 };
 
 void TstBiff8::valuesReadBackExactly()
@@ -507,6 +508,48 @@ void TstBiff8::fullDiskLeavesOldFileAlone()
     QCOMPARE(old.readAll(), QByteArray("previous export"));
     old.close();
     QVERIFY2(book.save(path, &err), qPrintable(err));  // with room again it works
+}
+
+void TstBiff8::compoundFileWithSeveralStreams()
+{
+    // Sizes around the sector size and the mini-stream cutoff, names that sort by length first.
+    const QVector<QPair<QString, int>> specs{{"Workbook", 70000}, {"A", 1},          {"bb", 512},
+                                             {"Ccc", 4096},       {"dddd", 4097},    {"\x05Summary", 513},
+                                             {"한글 이름", 12345}};
+    CompoundFile cf;
+    QHash<QString, QByteArray> data;
+    for (const auto &sp : specs) {
+        QByteArray d(sp.second, Qt::Uninitialized);
+        for (int i = 0; i < d.size(); ++i)
+            d[i] = char((i * 31 + sp.second) & 0xFF);
+        data.insert(sp.first, d);
+        QVERIFY(cf.addStream(sp.first, d));
+    }
+    QVERIFY(!cf.addStream(QStringLiteral("workbook"), "x"));   // same name without case
+    QVERIFY(!cf.addStream(QString(32, QChar('n')), "x"));      // name too long
+    QBuffer buf;
+    QVERIFY(buf.open(QIODevice::WriteOnly));
+    QString err;
+    QVERIFY2(cf.write(&buf, &err), qPrintable(err));
+    QCOMPARE(buf.size(), cf.fileSize());
+    QTemporaryDir dir;
+    QFile f(dir.filePath("streams.cfb"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(buf.data());
+    f.close();
+
+    QStringList names;
+    for (const auto &sp : specs)
+        names << sp.first;
+    READ_XLS(x, f.fileName(), true, names);
+    const QJsonObject got = x["streams"].toObject();
+    for (const auto &sp : specs) {
+        const QByteArray back = QByteArray::fromBase64(got[sp.first].toString().toLatin1());
+        // Short streams come back padded with zeros to the mini-stream cutoff.
+        QCOMPARE(back.size(), std::max(sp.second, CompoundFile::MiniStreamCutoff));
+        QCOMPARE(back.left(sp.second), data[sp.first]);
+        QCOMPARE(back.mid(sp.second), QByteArray(back.size() - sp.second, '\0'));
+    }
 }
 
 QTEST_MAIN(TstBiff8)

@@ -13,12 +13,15 @@
 
 // The whole reading as JSON (see xls_read.py); an empty object, with a test failure
 // message in *why, when xlrd refuses the file.
-inline QJsonObject readXls(const QString &path, const QString &script, QString *why, bool cells = true)
+inline QJsonObject readXls(const QString &path, const QString &script, QString *why, bool cells = true,
+                           const QStringList &streams = {})
 {
     QProcess p;
     QStringList args{script, path};
     if (!cells)
         args << QStringLiteral("--no-cells");
+    if (!streams.isEmpty())
+        args << QStringLiteral("--streams") << streams;
     p.start(QStringLiteral(PELMORA_PYTHON3), args);
     if (!p.waitForFinished(300000)) {
         *why = QStringLiteral("xlrd did not finish");

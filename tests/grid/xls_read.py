@@ -2,6 +2,7 @@
 """Reads an Excel 97-2003 file with xlrd and prints what the tests check, as JSON.
 
 Usage: xls_read.py FILE [--no-cells]
+       xls_read.py FILE --streams NAME...   (the named streams of the compound file, base64)
 
 Output: {"warnings": "<everything xlrd logged>", "fonts": [...], "xfs": [...],
          "sheets": [{"name", "nrows", "ncols", "cells": [[[type, value, xf], ...], ...],
@@ -9,15 +10,30 @@ Output: {"warnings": "<everything xlrd logged>", "fonts": [...], "xfs": [...],
                      "merged": [[r1, r2, c1, c2], ...]}]}
 Cell types are xlrd's: 0 empty, 1 text, 2 number, 5 error, 6 blank.
 """
+import base64
 import io
 import json
 import sys
 
 import xlrd
+import xlrd.compdoc
+
+
+def streams(path, names):
+    log = io.StringIO()
+    with open(path, "rb") as f:
+        doc = xlrd.compdoc.CompDoc(f.read(), logfile=log)
+    out = {}
+    for n in names:
+        data = doc.get_named_stream(n)
+        out[n] = None if data is None else base64.b64encode(data).decode("ascii")
+    json.dump({"streams": out, "warnings": log.getvalue()}, sys.stdout)
 
 
 def main():
     path = sys.argv[1]
+    if sys.argv[2:3] == ["--streams"]:
+        return streams(path, sys.argv[3:])
     want_cells = "--no-cells" not in sys.argv[2:]
     log = io.StringIO()
     book = xlrd.open_workbook(path, formatting_info=True, logfile=log)
