@@ -121,7 +121,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     SetTitlePanelStyle(pnlUserName);
     LoadMainBG(this);
     m_mdi->viewport()->installEventFilter(this);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { RebuildWindowMenu(); });
 }
 
 void frmMain::buildMenus()
