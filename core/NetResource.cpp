@@ -122,12 +122,13 @@ public:
 private:
     bool toRecord(const smbc_dirent &e, NetResourceRecord *r) const
     {
-        const QString name = QString::fromUtf8(e.name);
+        // The name is a trailing array of the entry: read it up to its zero.
+        const QString name = QString::fromUtf8(static_cast<const char *>(e.name));
         if (name.isEmpty())
             return false;
         r->scope = RESOURCE_GLOBALNET;
         r->provider = SmbNetBrowser::ProviderName();
-        r->comment = QString::fromUtf8(e.comment);
+        r->comment = QString::fromUtf8(static_cast<const char *>(e.comment));
         switch (e.smbc_type) {
         case SMBC_WORKGROUP:
             if (m_want != RESOURCETYPE_DISK)

@@ -155,7 +155,7 @@ QString mountIdKey(QChar letter) { return QString(letter) + QStringLiteral("_Mou
 QString UncToMountSource(const QString &remotePath)
 {
     static const QRegularExpression unc(QStringLiteral(
-        "^\\\\\\\\([\\p{L}\\p{N}_][\\p{L}\\p{N}_.-]{0,254})\\\\([\\p{L}\\p{N}_][\\p{L}\\p{N}_.$-]{0,79})$"));
+        "^\\\\\\\\([\\p{L}\\p{N}_][\\p{L}\\p{N}_.-]{0,254})\\\\([\\p{L}\\p{N}_][\\p{L}\\p{N}_.$-]{0,79})\\z"));
     const auto m = unc.match(remotePath);
     if (!m.hasMatch())
         return QString();
