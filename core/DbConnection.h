@@ -16,6 +16,7 @@ constexpr int ObjectNotFound = 3011;  // a table or column that does not exist
 constexpr int Locked = 3261;          // locked or busy on another computer
 constexpr int Unspecified = -2147467259; // 0x80004005: also a write on a read-only open
 constexpr int Constraint = 3022;      // duplicate key or refused constraint
+constexpr int Overflow = 6;           // a number or code that does not fit
 }
 
 // A failed statement, with its number and description.

@@ -144,10 +144,10 @@ QString GetNextCode(const QString &table, const QString &column, int width, cons
         digits[i] = QLatin1Char('0');
         --i;
     }
+    // The next code no longer fits its width: refused rather than handed out longer.
     if (i < 0)
-        digits.prepend(QLatin1Char('1'));
-    else
-        digits[i] = QChar(digits[i].unicode() + 1);
+        throw DbError(DbErr::Overflow, QStringLiteral("다음 코드가 %1자리를 넘습니다.").arg(width));
+    digits[i] = QChar(digits[i].unicode() + 1);
     return digits;
 }
 

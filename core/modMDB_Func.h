@@ -24,6 +24,7 @@ QVariant GetSqlValue(const QString &sql, const QVariantList &params = {});
 long long GetCount(const QString &table, const QString &cond = QString(), const QVariantList &params = {});
 long long GetNextMax(const QString &table, const QString &column, const QString &cond = QString(),
                      const QVariantList &params = {});
+// Raises DbErr::Overflow when the next code would need more digits than the width.
 QString GetNextCode(const QString &table, const QString &column, int width, const QString &cond = QString(),
                     const QVariantList &params = {});
 bool IsDuplicate(const QString &table, const QString &column, const QString &value,

@@ -204,7 +204,8 @@ void TstDatabase::nextCode_data()
     QTest::newRow("only non-numeric") << QStringList{"ABCD", "12"} << "0001";
     QTest::newRow("signs and blanks do not count") << QStringList{"-123", " 12 ", "1e10", "0003"} << "0004";
     QTest::newRow("0123") << QStringList{"0123"} << "0124";
-    QTest::newRow("9999 gives five digits") << QStringList{"9999"} << "10000";
+    QTest::newRow("9998") << QStringList{"9998"} << "9999";
+    QTest::newRow("9999 refused") << QStringList{"9999"} << "";
 }
 
 void TstDatabase::nextCode()
@@ -216,6 +217,17 @@ void TstDatabase::nextCode()
     QVERIFY(env.openDatabase());
     for (const QString &c : codes)
         ExecSQL("INSERT INTO car (code, part) VALUES (?, 1)", {c});
+    if (next.isEmpty()) {
+        bool refused = false;
+        try {
+            GetNextCode("car", "code", 4);
+        } catch (const DbError &e) {
+            refused = e.number() == DbErr::Overflow;
+        }
+        QVERIFY(refused);
+        QCOMPARE(GetNextCode("car", "code", 5), QString("00001"));
+        return;
+    }
     QCOMPARE(GetNextCode("car", "code", 4), next);
     QCOMPARE(GetNextCode("car", "code", 4, "part = ?", {2}), QString("0001"));
 }
