@@ -63,22 +63,30 @@ QString resolvedParent(const QString &path)
     return parent.isEmpty() ? clean : QDir::cleanPath(parent + "/" + fi.fileName());
 }
 
-// The id of the topmost mount on a mount point, -1 when nothing is mounted there.
-int mountIdAt(const QString &point)
+// What is mounted on a mount point, "" for nothing: the topmost mount's id, device, root,
+// type and source. Ids are handed out again at once, so the rest tells two mounts apart.
+QString mountAt(const QString &point)
 {
     QFile f(QStringLiteral("/proc/self/mountinfo"));
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    int id = -1;
-    while (!f.atEnd()) {
-        const QList<QByteArray> fields = fieldsOf(f.readLine());
-        if (fields.size() < 5)
+        return QString();
+    QString found;
+    // Files under /proc tell no size: read to the end, not up to a size.
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> fields = fieldsOf(line);
+        const int dash = fields.indexOf("-");
+        if (fields.size() < 5 || dash < 0 || dash + 2 >= fields.size())
             continue;
-        if (unescapeOctal(fields[4]) == point)
-            id = fields[0].toInt(); // a later line is mounted over an earlier one
+        if (unescapeOctal(fields[4]) != point)
+            continue;
+        // A later line is mounted over an earlier one.
+        found = QString::fromLocal8Bit(fields[0] + ' ' + fields[2] + ' ' + fields[3] + ' ' + fields[dash + 1] + ' '
+                                       + fields[dash + 2]);
     }
-    return id;
+    return found;
 }
+
+bool mounted(const QString &point) { return !mountAt(point).isEmpty(); }
 
 struct FstabEntry
 {
@@ -93,8 +101,8 @@ QList<FstabEntry> readFstab()
     QFile f(LinuxNetDrive::FstabFile());
     if (!f.open(QIODevice::ReadOnly))
         return out;
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine().trimmed();
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const QList<QByteArray> fields = fieldsOf(line);
@@ -149,7 +157,7 @@ QChar driveLetter(const QString &drive)
     return (c >= 'A' && c <= 'Z') ? c : QChar();
 }
 
-QString mountIdKey(QChar letter) { return QString(letter) + QStringLiteral("_MountId"); }
+QString mountKey(QChar letter) { return QString(letter) + QStringLiteral("_Mount"); }
 }
 
 QString UncToMountSource(const QString &remotePath)
@@ -200,7 +208,7 @@ QString LinuxNetDrive::MountPoint(const QString &drive) const
 bool LinuxNetDrive::IsMounted(const QString &drive) const
 {
     const QString point = MountPoint(drive);
-    return !point.isEmpty() && mountIdAt(point) >= 0;
+    return !point.isEmpty() && mounted(point);
 }
 
 QString LinuxNetDrive::RememberedPath(const QString &drive) const
@@ -216,7 +224,7 @@ QString LinuxNetDrive::FreeDriveLetter(const QString &remotePath) const
         return QString();
     for (char c = 'H'; c <= 'Z'; ++c) {
         const QString point = MountPoint(QString(QChar(c)));
-        if (mountIdAt(point) >= 0)
+        if (mounted(point))
             continue;
         // A letter that no fstab entry gives to this share cannot be mounted with it.
         if (!source.isEmpty() && !fstabDeclares(point, source))
@@ -272,7 +280,7 @@ bool LinuxNetDrive::AddNetConnection(const QString &drive, const QString &remote
         m_lastError = S("드라이브 이름이 올바르지 않습니다: ") + drive;
         return false;
     }
-    if (mountIdAt(point) >= 0) {
+    if (mounted(point)) {
         m_lastError = S("이미 연결되어 있는 드라이브입니다: ") + point;
         return false;
     }
@@ -291,13 +299,13 @@ bool LinuxNetDrive::AddNetConnection(const QString &drive, const QString &remote
     args << point;
     if (!runCommand(findProgram("PELMORA_MOUNT_PROGRAM", QStringLiteral("mount")), args))
         return false;
-    const int id = mountIdAt(point);
-    if (id < 0) {
+    const QString now = mountAt(point);
+    if (now.isEmpty()) {
         m_lastError = S("연결 후에도 드라이브가 보이지 않습니다: ") + point;
         return false;
     }
     RegistryStore::SaveSetting(gAppTitle, kSection, QString(letter), remotePath);
-    RegistryStore::SaveSetting(gAppTitle, kSection, mountIdKey(letter), QString::number(id));
+    RegistryStore::SaveSetting(gAppTitle, kSection, mountKey(letter), now);
     return true;
 }
 
@@ -307,20 +315,19 @@ bool LinuxNetDrive::CancelNetConnection(const QString &drive)
     const QString point = MountPoint(drive);
     if (point.isEmpty())
         return false;
-    const int id = mountIdAt(point);
-    if (id < 0)
+    const QString now = mountAt(point);
+    if (now.isEmpty())
         return false;
     // Only a mount that this program made is taken away.
-    const QString ours = RegistryStore::GetSetting(gAppTitle, kSection, mountIdKey(letter));
-    if (ours.isEmpty() || ours.toInt() != id)
+    if (RegistryStore::GetSetting(gAppTitle, kSection, mountKey(letter)) != now)
         return false;
     if (!runCommand(findProgram("PELMORA_UMOUNT_PROGRAM", QStringLiteral("umount")), {point}))
         return false;
-    if (mountIdAt(point) == id)
+    if (mountAt(point) == now)
         return false;
     // The share stays remembered for the letter until another one is mapped on it: a
     // cancelled mapping that cannot be made again is not lost.
-    RegistryStore::DeleteSetting(gAppTitle, kSection, mountIdKey(letter));
+    RegistryStore::DeleteSetting(gAppTitle, kSection, mountKey(letter));
     return true;
 }
 
@@ -344,9 +351,9 @@ QString LinuxNetDrive::ConnectNetDrive(const QString &remotePath, const QString 
                 // The share already mounted by this program is reachable where it is.
                 for (char c = 'H'; c <= 'Z' && d.isEmpty(); ++c) {
                     const QString letter(QChar::fromLatin1(c));
-                    const QString ours = RegistryStore::GetSetting(gAppTitle, kSection, mountIdKey(QChar(c)));
+                    const QString ours = RegistryStore::GetSetting(gAppTitle, kSection, mountKey(QChar(c)));
                     if (RememberedPath(letter).compare(remotePath, Qt::CaseInsensitive) == 0 && !ours.isEmpty()
-                        && mountIdAt(MountPoint(letter)) == ours.toInt())
+                        && mountAt(MountPoint(letter)) == ours)
                         d = letter + ":";
                 }
                 if (!d.isEmpty())

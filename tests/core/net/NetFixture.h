@@ -59,8 +59,8 @@ inline QStringList mountPointsUnder(const QString &root)
     if (!f.open(QIODevice::ReadOnly))
         return out;
     const QString real = QFileInfo(root).canonicalFilePath();
-    while (!f.atEnd()) {
-        const QList<QByteArray> fields = f.readLine().split(' ');
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 5)
             continue;
         const QString point = QString::fromLocal8Bit(fields[4]).replace(QLatin1String("\\040"), QLatin1String(" "));
