@@ -1,0 +1,44 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+// What the page renderer reads of a grid: a read-only view, so that the renderer needs
+// nothing else of the grid.
+//
+// Rows 1..RowCount() are the data rows; the column-header rows are the rows 1-HeaderRowCount()
+// to 0 from top to bottom (with one header row that is row 0). Column 0 is the row-header
+// column, columns 1..ColCount() the data columns. Sizes are in twips.
+struct PrintCell
+{
+    QString text;                                    // as drawn
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    QFont font;                                      // point size
+    QColor back;                                     // invalid: none
+    QColor fore;                                     // invalid: black
+};
+
+class PrintSource
+{
+public:
+    virtual ~PrintSource() = default;
+    virtual int RowCount() const = 0;
+    virtual int ColCount() const = 0;
+    virtual int HeaderRowCount() const = 0;          // 0 when the grid shows no column headers
+    virtual bool RowHeadersShown() const = 0;
+    virtual PrintCell Cell(int row, int col) const = 0;
+    virtual int ColWidth(int col) const = 0;         // twips; column 0 the row headers
+    virtual int RowHeight(int row) const = 0;        // twips
+    virtual bool RowHidden(int row) const { Q_UNUSED(row) return false; }
+    virtual bool ColHidden(int col) const { Q_UNUSED(col) return false; }
+    // The span that covers (row, col): false when the cell stands alone.
+    virtual bool Span(int row, int col, int &anchorRow, int &anchorCol, int &rows, int &cols) const
+    {
+        Q_UNUSED(row) Q_UNUSED(col) Q_UNUSED(anchorRow) Q_UNUSED(anchorCol) Q_UNUSED(rows) Q_UNUSED(cols)
+        return false;
+    }
+    virtual QColor GridColor() const { return QColor(192, 192, 192); }
+    // The selected block: x/width columns, y/height rows; empty when nothing is selected.
+    virtual QRect SelectedBlock() const { return QRect(); }
+};
