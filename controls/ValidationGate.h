@@ -30,6 +30,8 @@ public:
     static QWidget *current(QWidget *anyInWindow);
     // After a modal window of a control: its window is active again and the widget has the focus.
     static void returnFocus(QWidget *w);
+    // A control's window is the active one again after a message box of the control.
+    static void restoreWindow(QWidget *w);
     // A widget that does not take part in the checks when it is clicked (a spinner's arrows).
     static void setClickFree(QWidget *w);
 
@@ -42,7 +44,6 @@ private:
     bool isClickTarget(QWidget *w) const;
     bool onFocusIn(QWidget *w, int reason);
     bool onPress(QWidget *w, QEvent *e);
-    static void restoreWindow(QWidget *w);
 
     QHash<QWidget *, Hooks> m_hooks;
     QHash<QWidget *, QPointer<QWidget>> m_current; // per window: the widget holding the focus
