@@ -1,0 +1,75 @@
+#include "core/modDBMS_comn.h"
+#include "core/modMDB_Func.h"
+#include "core/modMsgBox.h"
+
+SqlCond MakeLikeCond(const QString &modeCode, const QString &searchText)
+{
+    // The engine's LIKE knows no bracket lists: the text is bound as typed and "[" matches itself.
+    const QString value = CutAtNul(searchText);
+    const QString code = modeCode.trimmed();
+    if (code == QLatin1String("*s*"))
+        return {QStringLiteral(" LIKE ?"), {QStringLiteral("%") + value + QStringLiteral("%")}};
+    if (code == QLatin1String("*s"))
+        return {QStringLiteral(" LIKE ?"), {QStringLiteral("%") + value}};
+    if (code == QLatin1String("s*"))
+        return {QStringLiteral(" LIKE ?"), {value + QStringLiteral("%")}};
+    // "=", and any other code: the text compared as it stands.
+    return {QStringLiteral(" = ?"), {value}};
+}
+
+SqlCond MakeSearchWhere(const QString &fields, const QString &searchText, const QString &modeItem,
+                        const QStringList &allowedFields)
+{
+    const QString code = modeItem.left(3).trimmed();
+    const SqlCond op = MakeLikeCond(code, searchText);
+    const QStringList names = fields.split(QLatin1Char(','));
+    for (const QString &f : names) {
+        CheckIdentifier(f);
+        if (!allowedFields.contains(f))
+            throw DbError(DbErr::ObjectNotFound, QStringLiteral("잘못된 이름입니다: %1").arg(f));
+    }
+    if (names.size() == 1)
+        return {names.first() + op.text, op.params};
+    SqlCond out;
+    out.text = QStringLiteral("(");
+    for (int i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out.text += QStringLiteral(" OR ");
+        out.text += names[i] + op.text;
+        out.params += op.params;
+    }
+    out.text += QStringLiteral(")");
+    return out;
+}
+
+bool IsUsedIn(const QString &table, const QString &field, const QVariant &value, bool quoted,
+              const QString &usedIn, bool showMsg, const QString &cond, const QVariantList &condParams)
+{
+    CheckIdentifier(field);
+    QVariant bound;
+    if (quoted) {
+        bound = CutAtNul(value.toString());
+    } else {
+        bool ok = false;
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        if (ok) {
+            bound = n;
+        } else {
+            const double d = value.toString().trimmed().toDouble(&ok);
+            if (!ok)
+                throw DbError(13, QStringLiteral("형식이 일치하지 않습니다."));
+            bound = d;
+        }
+    }
+    QString c = field + QStringLiteral(" = ?");
+    QVariantList params{bound};
+    if (!cond.isEmpty()) {
+        c += QStringLiteral(" AND ") + cond;
+        params += condParams;
+    }
+    if (GetCount(table, c, params) <= 0)
+        return false;
+    if (showMsg)
+        MsgInfo(QStringLiteral("해당 데이터가 「") + usedIn + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다."));
+    return true;
+}
