@@ -54,8 +54,10 @@ QString groupDigits(const QString &plain)
 
 double roundTo(double v, int dec)
 {
+    static const double pow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
     if (dec < 0 || dec > 10) return v;
-    const double f = std::pow(10.0, dec);
+    if (dec == 0) return v == std::floor(v) ? v : std::round(v);
+    const double f = pow10[dec];
     const double r = std::round(v * f) / f;
     return std::isfinite(r) ? r : v;
 }
@@ -87,16 +89,22 @@ Impl::Impl(SpreadSheet *q) : q(q)
     defaults.fontSize = 9;
 }
 
-int Impl::newStorageRow()
+int Impl::allocRows(int count)
 {
-    const int s = int(rows.size());
-    rows.emplace_back();
-    for (auto &c : cols)
-        c.cells.emplace_back();
-    for (auto &c : cols)
-        if (c.formula) c.formula->visit.push_back(0);
-    return s;
+    const size_t first = rows.size(), n = first + size_t(count);
+    auto grow = [n](auto &v) {
+        if (v.capacity() < n) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+        v.resize(n);
+    };
+    grow(rows);
+    for (auto &c : cols) {
+        grow(c.cells);
+        if (c.formula) grow(c.formula->visit);
+    }
+    return int(first);
 }
+
+int Impl::newStorageRow() { return allocRows(1); }
 
 void Impl::clearStorageRow(int s)
 {
@@ -193,7 +201,7 @@ HeaderCell *Impl::headerCell(int c, int r, bool create)
 
 const HeaderCell *Impl::headerCellC(int c, int r) const { return const_cast<Impl *>(this)->headerCell(c, r, false); }
 
-bool Impl::isHeaderRow(int r) const { return r == 0 || (r <= Spread::HeaderRow(1) && r >= Spread::HeaderRow(headerRows)); }
+bool Impl::isHeaderRow(int r) const { return r == 0 || (r >= Spread::HeaderRow(1) && r <= Spread::HeaderRow(headerRows)); }
 
 // Picks, for attribute a, the latest setting among the levels that cover a data cell.
 const Style &Impl::pick(int a, int c, int s) const
@@ -774,9 +782,9 @@ void SpreadSheet::SetMaxRows(int n)
         return;
     }
     if (n > cur) {
-        std::vector<int> ids;
-        ids.reserve(size_t(n - cur));
-        for (int i = cur; i < n; ++i) ids.push_back(d->newStorageRow());
+        std::vector<int> ids(static_cast<size_t>(n - cur));
+        const int first = d->allocRows(n - cur);
+        for (int i = 0; i < n - cur; ++i) ids[size_t(i)] = first + i;
         d->order.insert(size_t(cur), ids.data(), ids.size());
         d->rebuildIndex();
         d->addColumnFormulaNodes(cur + 1, n);
@@ -1035,6 +1043,18 @@ bool SpreadSheet::GetInteger(int col, int row, long long &v) const
 
 bool SpreadSheet::SetInteger(int col, int row, long long v) { return SetFloat(col, row, double(v)); }
 
+double SpreadSheet::LeadingValueAt(int col, int row) const
+{
+    if (!validCell(col, row)) return 0;
+    if (d->hasFormula(col, row)) d->flush();
+    const Cell &cell = d->cols[size_t(col)].cells[size_t(d->storageOf(row))];
+    switch (cell.kind & KMask) {
+    case KNum: return cell.num;
+    case KText: return Spread::LeadingValue(cell.text);
+    default: return 0;
+    }
+}
+
 double SpreadSheet::NumberAt(int col, int row) const
 {
     if (!validCell(col, row)) return 0;
@@ -1092,13 +1112,11 @@ void SpreadSheet::ClearRange(int col, int row, int col2, int row2, bool dataOnly
 
 // ---------------------------------------------------------------------------- rows
 
-bool SpreadSheet::InsertRows(int row, int count)
+void SpreadSheet::insertRowsRaw(int row, int count)
 {
-    if (count <= 0 || row < 1 || row > MaxRows() + 1) return false;
-    d->flush();
-    std::vector<int> ids;
-    ids.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) ids.push_back(d->newStorageRow());
+    std::vector<int> ids(static_cast<size_t>(count));
+    const int first = d->allocRows(count);
+    for (int i = 0; i < count; ++i) ids[size_t(i)] = first + i;
     d->order.insert(size_t(row - 1), ids.data(), ids.size());
     for (auto &cf : d->cellFormulas) {
         if (cf->row >= row) cf->row += count;
@@ -1109,6 +1127,50 @@ bool SpreadSheet::InsertRows(int row, int count)
     d->rebuildIndex();
     if (d->hasRelativeChains) d->pendingFull = true;
     else d->addColumnFormulaNodes(row, row + count - 1);
+}
+
+void SpreadSheet::deleteRowsRaw(int row, int count)
+{
+    for (int r = row; r < row + count; ++r) d->clearStorageRow(d->storageOf(r));
+    d->order.erase(size_t(row - 1), size_t(count));
+    for (auto &cf : d->cellFormulas) {
+        if (cf->row >= row + count) cf->row -= count;
+        if (!cf->none) ShiftRows(cf->p, row, -count, false);
+    }
+    for (auto &ci : d->cols)
+        if (ci.formula) ShiftRows(ci.formula->p, row, -count, true);
+    d->rebuildIndex();
+    d->pendingFull = true;
+}
+
+void SpreadSheet::appendRowsRaw(int count)
+{
+    const int cur = MaxRows();
+    std::vector<int> ids(static_cast<size_t>(count));
+    const int first = d->allocRows(count);
+    for (int i = 0; i < count; ++i) ids[size_t(i)] = first + i;
+    d->order.insert(size_t(cur), ids.data(), ids.size());
+    d->rebuildIndex();
+    d->addColumnFormulaNodes(cur + 1, cur + count);
+}
+
+bool SpreadSheet::InsertRows(int row, int count)
+{
+    if (count <= 0 || row < 1 || row > MaxRows()) return false;
+    count = std::min(count, MaxRows() - row + 1);
+    d->flush();
+    insertRowsRaw(row, count);
+    deleteRowsRaw(MaxRows() - count + 1, count);
+    layoutChanged();
+    d->afterWrite();
+    return true;
+}
+
+bool SpreadSheet::InsertRowsExpanding(int row, int count)
+{
+    if (count <= 0 || row < 1 || row > MaxRows() + 1) return false;
+    d->flush();
+    insertRowsRaw(row, count);
     if (m_redraw) sheetRowsInserted(row, count);
     else d->layoutDirty = true;
     d->afterWrite();
@@ -1120,19 +1182,9 @@ bool SpreadSheet::DeleteRows(int row, int count)
     if (count <= 0 || row < 1 || row > MaxRows()) return false;
     count = std::min(count, MaxRows() - row + 1);
     d->flush();
-    for (int r = row; r < row + count; ++r) d->clearStorageRow(d->storageOf(r));
-    d->order.erase(size_t(row - 1), size_t(count));
-    for (auto &cf : d->cellFormulas) {
-        if (cf->row >= row + count) cf->row -= count;
-        if (!cf->none) ShiftRows(cf->p, row, -count, false);
-    }
-    for (auto &ci : d->cols)
-        if (ci.formula) ShiftRows(ci.formula->p, row, -count, true);
-    d->rebuildIndex();
-    d->pendingFull = true;
-    if (m_activeRow > MaxRows()) m_activeRow = std::max(1, MaxRows());
-    if (m_redraw) sheetRowsRemoved(row, count);
-    else d->layoutDirty = true;
+    deleteRowsRaw(row, count);
+    appendRowsRaw(count);
+    layoutChanged();
     d->afterWrite();
     return true;
 }

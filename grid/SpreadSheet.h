@@ -212,6 +212,7 @@ public:
     bool GetInteger(int col, int row, long long &v) const;
     bool SetInteger(int col, int row, long long v);
     double NumberAt(int col, int row) const;               // formula value: number, text/empty 0
+    double LeadingValueAt(int col, int row) const;         // Spread::LeadingValue(GetText), cheaply
     bool IsErrorAt(int col, int row) const;
     QString FormulaAt(int col, int row) const;             // cell or column formula, "" none
     QString CellTagAt(int col, int row) const;
@@ -228,8 +229,15 @@ public:
     void ClearRange(int col, int row, int col2, int row2, bool dataOnly);
 
     // ---- rows and columns ---------------------------------------------------------------
-    bool InsertRows(int row, int count);  // before `row`; MaxRows grows
-    bool DeleteRows(int row, int count);  // MaxRows shrinks
+    // As the grid the windows were written for: InsertRows and DeleteRows keep MaxRows.
+    // InsertRows(r, n) moves rows r.. down by n (the last n rows drop off the end), so callers
+    // first grow MaxRows; DeleteRows(r, n) moves the rows below up and leaves n empty rows at
+    // the end. Row settings, tags, heights and cell formulas move with their rows; formula
+    // references to moved rows follow them.
+    bool InsertRows(int row, int count);
+    bool DeleteRows(int row, int count);
+    // MaxRows + count and InsertRows(row, count) in one cheap step (row may be MaxRows + 1).
+    bool InsertRowsExpanding(int row, int count);
     double ColWidth(int col) const;       // grid units; col 0: row-header width
     void SetColWidth(int col, double w);  // col -1: every column
     int ColWidthPx(int col) const { return Spread::WidthToPixels(ColWidth(col)); }
@@ -260,6 +268,8 @@ public:
     // or SearchPartial); SearchCol alike for rows of a column. Hidden cells are searched too.
     int SearchRow(int row, int startCol, int endCol, const QString &text, int flags) const;
     int SearchCol(int col, int startRow, int endRow, const QString &text, int flags) const;
+
+    virtual void Refresh() {}
 
     // ---- active cell, scrolling ---------------------------------------------------------
     int ActiveCol() const { return m_activeCol; }
@@ -360,6 +370,9 @@ protected:
 
 private:
     friend struct SpreadDetail::Impl;
+    void insertRowsRaw(int row, int count);
+    void deleteRowsRaw(int row, int count);
+    void appendRowsRaw(int count);
     bool storeValue(int col, int row, int kind, double num, const QString &text, bool notify);
     template <typename F> void applyStyle(int a, F set, bool cellsOnlyData = false);
     const SpreadDetail::Style &styleAt(int a, int col, int row) const;

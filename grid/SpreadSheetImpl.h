@@ -213,6 +213,7 @@ struct Impl
     uint32_t gen = 0;
 
     int storageOf(int r) const { return order.at(size_t(r - 1)); }
+    int allocRows(int count);
     int newStorageRow();
     void clearStorageRow(int s);
     void resetRows();

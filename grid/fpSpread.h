@@ -55,7 +55,7 @@ public:
     void SetTopRow(int row) override;
     void SetLeftCol(int col) override;
     void SetScrollBars(int s) override;
-    void Refresh();
+    void Refresh() override;
     void SetFocus() { setFocus(); }
     QString Name() const { return objectName(); }
     bool Visible() const { return !isHidden(); }
