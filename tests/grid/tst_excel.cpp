@@ -1,0 +1,435 @@
+// Export of a grid to an Excel file, read back with xlrd.
+#include "TestEnv.h"
+#include "core/modMain.h"
+#include "grid/Biff8Writer.h"
+#include "grid/fpSpread.h"
+#include "grid/modExcel_sp.h"
+#include "xls_read.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Spread;
+
+namespace {
+
+const QString Question = QStringLiteral(
+    "엑셀로 자료를 내보내기 하시겠습니까?\r\n\r\n※내보낸 자료가 엑셀에서 편집되지 않을 경우,\r\n"
+    "엑셀의 메뉴중 [도구] - [보호] -[시트보호 해제]를 클릭하세요.");
+const QString NoData = QStringLiteral("엑셀로 보낼 데이터가 없습니다.\r\n자료 검색후 엑셀로 보내세요.");
+const QString Failed = QStringLiteral("엑셀로 내보내기에 실패했습니다.");
+
+// Everything of the grid that an export must leave alone.
+struct GridState {
+    int maxRows = 0, maxCols = 0, headerRows = 0;
+    QStringList cells;  // text | formula | tag of every cell, header rows included
+    bool operator==(const GridState &o) const
+    {
+        return maxRows == o.maxRows && maxCols == o.maxCols && headerRows == o.headerRows && cells == o.cells;
+    }
+};
+
+GridState stateOf(const SpreadSheet &g)
+{
+    GridState s{g.MaxRows(), g.MaxCols(), g.ColHeaderRows(), {}};
+    for (int k = 1; k <= g.ColHeaderRows(); ++k)
+        for (int c = 0; c <= g.MaxCols(); ++c)
+            s.cells << g.CellText(c, HeaderRow(k));
+    for (int r = 1; r <= g.MaxRows(); ++r)
+        for (int c = 0; c <= g.MaxCols(); ++c)
+            s.cells << g.CellText(c, r) + "|" + g.FormulaAt(c, r) + "|" + g.CellTagAt(c, r) + "|" +
+                           QString::number(g.IsRowHidden(r));
+    return s;
+}
+
+void setNumberColumn(SpreadSheet &g, int col, bool negRed)
+{
+    g.SetCol(col);
+    g.SetRow(-1);
+    g.SetCellType(CellTypeNumber);
+    g.SetTypeNumberDecPlaces(0);
+    g.SetTypeNumberShowSep(true);
+    g.SetTypeNumberMax(999999999999.0);
+    g.SetTypeNumberMin(-999999999999.0);
+    g.SetTypeNegRed(negRed);
+}
+
+// A report as the report windows leave it: two vehicles of two trips each, a subtotal row
+// after each vehicle, the total row last with sums over the data rows.
+//   1 code (text), 2 name, 3 amount (separators), 4 expense (separators, red negatives),
+//   5 balance (column formula in a text column), 6 hidden note
+void fillReport(fpSpread &g, int headerRows)
+{
+    g.SetMaxCols(6);
+    g.SetColHeaderRows(headerRows);
+    const QStringList captions{"차량", "기사명", "수입", "지출", "잔액", "비고"};
+    for (int c = 1; c <= 6; ++c) {
+        g.SetText(c, HeaderRow(headerRows), captions[c - 1]);
+        if (headerRows > 1)
+            g.SetText(c, HeaderRow(1), c <= 2 ? QStringLiteral("차량정보") : QStringLiteral("금액"));
+    }
+    setNumberColumn(g, 3, false);
+    setNumberColumn(g, 4, true);
+    g.SetCol(5);
+    g.SetRow(-1);
+    g.SetFormula(QStringLiteral("RC3+RC4"));
+    g.SetColWidth(1, 6);
+    g.SetColWidth(2, 18);
+    g.SetCol(6);
+    g.SetColHidden(true);
+
+    g.SetMaxRows(7);
+    const QList<QStringList> rows{{"0001", "김철수", "120000", "-35000", "", "첫 운행"},
+                                  {"0001", "김철수", "1500", "0", "", ""},
+                                  {"", "[차량계]", "121500", "-35000", "", ""},
+                                  {"1234", "이영희 Park", "98765432", "-1234567", "", "야간"},
+                                  {"1234", "이영희 Park", "5", "-7", "", ""},
+                                  {"", "[차량계]", "98765437", "-1234574", "", ""}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 6; ++c)
+            if (c != 4 && !rows[r][c].isEmpty())
+                QVERIFY(g.SetText(c + 1, r + 1, rows[r][c]));
+    for (int r : {3, 6}) {
+        g.SetCol(0);
+        g.SetRow(r);
+        g.SetCellTag(QStringLiteral("subtot"));
+        g.SetCol(-1);
+        g.SetFontBold(true);
+    }
+    g.SetText(1, 7, QStringLiteral("[합 계]"));
+    for (int c : {3, 4}) {
+        g.SetCol(c);
+        g.SetRow(7);
+        g.SetFormula(QStringLiteral("SUM(R1C%1:R2C%1,R4C%1:R5C%1)").arg(c));
+    }
+    g.SetCol(-1);
+    g.SetRow(7);
+    g.SetFontBold(true);
+    g.SetLock(true);
+    g.AddCellSpan(1, 7, 2, 1);
+    g.SetRow(2);
+    g.SetRowHidden(true);
+    g.SetCol(-1);
+    g.SetRow(-1);
+    g.SetLock(true);
+}
+
+QJsonArray cellOf(const QJsonObject &book, int row, int col)
+{
+    const QJsonArray rows = book["sheets"].toArray()[0].toObject()["cells"].toArray();
+    if (row >= rows.size())
+        return {};
+    const QJsonArray r = rows[row].toArray();
+    return col < r.size() ? r[col].toArray() : QJsonArray();
+}
+
+QJsonObject xfOf(const QJsonObject &book, const QJsonArray &cell)
+{
+    return book["xfs"].toArray()[cell[2].toInt()].toObject();
+}
+
+bool boldAt(const QJsonObject &book, const QJsonArray &cell)
+{
+    return book["fonts"].toArray()[xfOf(book, cell)["font"].toInt()].toObject()["bold"].toBool();
+}
+
+QStringList exportFiles(const QString &home) { return QDir(home + "/ExpExcel").entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+QString logOf(const QString &xls) { return xls.left(xls.size() - 4) + QStringLiteral("LOG.TXT"); }
+
+}  // namespace
+
+class TstExcel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { SetExcelFileOpener({}); }
+    void exportsTheGridAsShown_data();
+    void exportsTheGridAsShown();
+    void lockingAfterExport_data();
+    void lockingAfterExport();
+    void emptyGridAsksNothingAndWritesNothing();
+    void answerNoWritesNothing();
+    void namesNeverOverwrite();
+    void failuresLeaveNoFileAndTheGridAsItWas_data();
+    void failuresLeaveNoFileAndTheGridAsItWas();
+
+private:
+    QStringList m_opened;
+};
+
+void TstExcel::init()
+{
+    m_opened.clear();
+    SetExcelFileOpener([this](const QString &path) { m_opened << path; });
+}
+
+void TstExcel::exportsTheGridAsShown_data()
+{
+    QTest::addColumn<int>("headerRows");
+    QTest::addColumn<bool>("headers");
+    QTest::newRow("one header row") << 1 << true;
+    QTest::newRow("two header rows") << 2 << true;
+    QTest::newRow("without headers") << 2 << false;
+}
+
+void TstExcel::exportsTheGridAsShown()
+{
+    QFETCH(int, headerRows);
+    QFETCH(bool, headers);
+    TestEnv env;
+    BoxAnswerer boxes;  // the question's default button is Yes
+    fpSpread g;
+    fillReport(g, headerRows);
+    const GridState before = stateOf(g);
+
+    const QString path = ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, false, false, true, headers);
+
+    QCOMPARE(boxes.texts(), QStringList{Question});
+    QCOMPARE(boxes.boxes[0].icon, QStringLiteral("question"));
+    QCOMPARE(boxes.boxes[0].title, gAppTitle);
+    QVERIFY(QRegularExpression("^" + QRegularExpression::escape(env.home()) + R"(/ExpExcel/Exp\d{6}_\d{6}\.XLS$)")
+                .match(path).hasMatch());
+    const QString stamp = path.mid(path.lastIndexOf("/Exp") + 4, 13);
+    QVERIFY(qAbs(QDateTime::fromString("20" + stamp, "yyyyMMdd_HHmmss").secsTo(QDateTime::currentDateTime())) < 5);
+    QCOMPARE(exportFiles(env.home()), (QStringList{"Exp" + stamp + ".XLS", "Exp" + stamp + "LOG.TXT"}));
+    QCOMPARE(m_opened, QStringList{path});
+    QVERIFY(stateOf(g) == before);
+
+    READ_XLS(x, path);
+    const QJsonObject sheet = x["sheets"].toArray()[0].toObject();
+    QCOMPARE(x["sheets"].toArray().size(), 1);
+    QCOMPARE(sheet["name"].toString(), QStringLiteral("Sheet1"));
+    const int h = headers ? headerRows : 0;
+    QCOMPARE(sheet["nrows"].toInt(), h + 7);
+    QCOMPARE(sheet["ncols"].toInt(), 6);
+    for (int k = 0; k < h; ++k)
+        for (int c = 0; c < 6; ++c) {
+            const QJsonArray cell = cellOf(x, k, c);
+            QCOMPARE(cell[1].toString(), g.CellText(c + 1, HeaderRow(k + 1)));
+            QVERIFY(boldAt(x, cell));
+            QCOMPARE(xfOf(x, cell)["halign"].toInt(), 2);
+            QCOMPARE(xfOf(x, cell)["valign"].toInt(), 1);
+        }
+    if (h)
+        QCOMPARE(cellOf(x, h - 1, 1)[1].toString(), QStringLiteral("기사명"));
+
+    // Text stays text (codes keep their zeros), numbers are numbers, formulas give their results.
+    auto text = [&](int r, int c) { return cellOf(x, h + r - 1, c - 1); };
+    QCOMPARE(text(1, 1), (QJsonArray{1, "0001", text(1, 1)[2]}));
+    QCOMPARE(text(4, 1)[0].toInt(), 1);
+    QCOMPARE(text(4, 1)[1].toString(), QStringLiteral("1234"));
+    QCOMPARE(text(4, 2)[1].toString(), QStringLiteral("이영희 Park"));
+    QCOMPARE(text(1, 6)[1].toString(), QStringLiteral("첫 운행"));
+    const QVector<QVector<double>> numbers{{120000, -35000, 85000},
+                                           {1500, 0, 1500},
+                                           {121500, -35000, 86500},
+                                           {98765432, -1234567, 97530865},
+                                           {5, -7, -2},
+                                           {98765437, -1234574, 97530863},
+                                           {98886937, -1269574, 97617363}};
+    for (int r = 1; r <= 7; ++r)
+        for (int c = 3; c <= 5; ++c) {
+            QCOMPARE(text(r, c)[0].toInt(), 2);
+            QCOMPARE(text(r, c)[1].toDouble(), numbers[r - 1][c - 3]);
+        }
+    QCOMPARE(xfOf(x, text(1, 3))["format"].toString(), QStringLiteral("#,##0"));
+    QCOMPARE(xfOf(x, text(1, 4))["format"].toString(), QStringLiteral("#,##0;[Red]-#,##0"));
+    QCOMPARE(xfOf(x, text(1, 3))["halign"].toInt(), 0);  // general: numbers to the right as in the grid
+    QCOMPARE(text(3, 2)[1].toString(), QStringLiteral("[차량계]"));
+    QCOMPARE(text(6, 2)[1].toString(), QStringLiteral("[차량계]"));
+    QCOMPARE(text(7, 1)[1].toString(), QStringLiteral("[합 계]"));
+    QVERIFY(boldAt(x, text(7, 1)) && boldAt(x, text(7, 3)) && boldAt(x, text(3, 3)));
+    QVERIFY(!boldAt(x, text(1, 1)) && !boldAt(x, text(1, 3)));
+
+    QCOMPARE(sheet["colhidden"].toArray(), QJsonArray{5});
+    QCOMPARE(sheet["rowhidden"].toArray(), QJsonArray{h + 1});
+    const QJsonObject widths = sheet["colwidth"].toObject();
+    QCOMPARE(widths["1"].toInt() / double(widths["0"].toInt()), 3.0);
+    QCOMPARE(sheet["merged"].toArray(), (QJsonArray{QJsonArray{h + 6, h + 7, 0, 2}}));
+
+    QFile log(logOf(path));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("성공")));
+}
+
+void TstExcel::lockingAfterExport_data()
+{
+    QTest::addColumn<bool>("unlock");
+    QTest::newRow("unlock for the export") << true;
+    QTest::newRow("locks left alone") << false;
+}
+
+void TstExcel::lockingAfterExport()
+{
+    QFETCH(bool, unlock);
+    TestEnv env;
+    BoxAnswerer boxes;
+    fpSpread g;
+    fillReport(g, 1);
+    g.SetCol(2);
+    g.SetRow(-1);
+    g.SetLock(false);
+    g.SetCol(3);
+    g.SetRow(4);
+    g.SetBlockMode(true);
+    g.SetCol2(4);
+    g.SetRow2(5);  // the caller's address registers survive the export
+    QVERIFY(!ExportToExcelFile(&g, QStringLiteral("매출현황"), unlock, true, false, false, true).isEmpty());
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(g.IsLocked(2, 1), unlock);
+    QVERIFY(g.IsLocked(1, 1));
+    QVERIFY(g.BlockMode());
+    QCOMPARE((QVector<int>{g.Col(), g.Row(), g.Col2(), g.Row2()}), (QVector<int>{3, 4, 4, 5}));
+}
+
+void TstExcel::emptyGridAsksNothingAndWritesNothing()
+{
+    TestEnv env;
+    BoxAnswerer boxes;
+    fpSpread g;
+    g.SetMaxCols(3);
+    g.SetMaxRows(5);  // rows, but not one value in them
+    g.SetText(1, 0, QStringLiteral("차량"));
+    QCOMPARE(ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, false, false, true, true), QString());
+    QCOMPARE(boxes.texts(), QStringList{NoData});
+    QCOMPARE(boxes.boxes[0].icon, QStringLiteral("info"));
+    QVERIFY(!QFileInfo::exists(env.home() + "/ExpExcel"));
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(g.MaxRows(), 5);
+}
+
+void TstExcel::answerNoWritesNothing()
+{
+    TestEnv env;
+    BoxAnswerer boxes;
+    boxes.answer({"No"});
+    fpSpread g;
+    fillReport(g, 2);
+    g.SetCol(2);
+    g.SetRow(-1);
+    g.SetLock(false);
+    const GridState before = stateOf(g);
+    QCOMPARE(ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, false, false, true, true), QString());
+    QCOMPARE(boxes.texts(), QStringList{Question});
+    QVERIFY(!QFileInfo::exists(env.home() + "/ExpExcel"));
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(stateOf(g) == before);
+    QVERIFY(!g.IsLocked(2, 1));  // nothing happens after the answer No
+}
+
+void TstExcel::namesNeverOverwrite()
+{
+    TestEnv env;
+    BoxAnswerer boxes;
+    fpSpread g;
+    fillReport(g, 1);
+    // Files of this second and the next are there already: they stay as they are.
+    QVERIFY(QDir().mkpath(env.home() + "/ExpExcel"));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int s = 0; s < 2; ++s) {
+        const QString name = env.home() + "/ExpExcel/Exp" + now.addSecs(s).toString("yyMMdd_HHmmss") + ".XLS";
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier export");
+        taken << name;
+    }
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        g.SetText(2, 1, QStringLiteral("내보내기 %1").arg(i));
+        paths << ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, true, false, false, true);
+    }
+    QVERIFY(boxes.boxes.isEmpty());
+    for (const QString &t : taken) {
+        QVERIFY(!paths.contains(t));
+        QFile f(t);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier export"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(QRegularExpression(R"(/Exp\d{6}_\d{6}\.XLS$)").match(paths[i]).hasMatch());
+        if (i > 0)
+            QVERIFY(paths[i] > paths[i - 1]);
+        QVERIFY(QFileInfo::exists(logOf(paths[i])));
+        READ_XLS(x, paths[i]);
+        QCOMPARE(cellOf(x, 1, 1)[1].toString(), QStringLiteral("내보내기 %1").arg(i));
+    }
+    QCOMPARE(exportFiles(env.home()).size(), 2 + 3 * 2);
+}
+
+void TstExcel::failuresLeaveNoFileAndTheGridAsItWas_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("folder is a file") << "folder";
+    QTest::newRow("full disk") << "disk";
+    QTest::newRow("rows over the limit") << "rows";
+    QTest::newRow("columns over the limit") << "cols";
+    QTest::newRow("sheet name refused") << "name";
+}
+
+void TstExcel::failuresLeaveNoFileAndTheGridAsItWas()
+{
+    QFETCH(QString, fault);
+    TestEnv env;
+    BoxAnswerer boxes;
+    fpSpread g;
+    fillReport(g, 1);
+    QString sheetName = QStringLiteral("Sheet1");
+    if (fault == "folder") {
+        QFile f(env.home() + "/ExpExcel");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (fault == "disk") {
+        g.SetMaxRows(20000);
+        for (int r = 8; r <= 20000; ++r)
+            g.SetText(2, r, QStringLiteral("운행 %1").arg(r));
+    } else if (fault == "rows") {
+        g.SetMaxRows(Biff8Sheet::MaxRows);  // one header row makes one too many
+        g.SetText(2, Biff8Sheet::MaxRows, QStringLiteral("마지막 행"));
+    } else if (fault == "cols") {
+        g.SetMaxCols(Biff8Sheet::MaxCols + 1);
+    } else {
+        sheetName = QStringLiteral("매출[현황]");
+    }
+    const GridState before = stateOf(g);
+
+    struct rlimit saved;
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (fault == "disk") {
+        struct rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
+    const QString path = ExportToExcelFile(&g, sheetName, true, true, false, true, true);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(path, QString());
+    QStringList expected{Failed};
+    if (fault == "folder")
+        expected.prepend(QStringLiteral("Error 75 (Path/File access error) in procedure ExportToExcelFile of Module modExcel"));
+    QCOMPARE(boxes.texts(), expected);
+    QCOMPARE(boxes.boxes.last().icon, QStringLiteral("warn"));
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(stateOf(g) == before);
+    if (fault == "folder")
+        return;
+    // Only the log stays, and it tells why.
+    const QStringList files = exportFiles(env.home());
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression(R"(^Exp\d{6}_\d{6}LOG\.TXT$)").match(files[0]).hasMatch(), qPrintable(files[0]));
+    QFile log(env.home() + "/ExpExcel/" + files[0]);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("실패")));
+}
+
+QTEST_MAIN(TstExcel)
+#include "tst_excel.moc"
