@@ -379,9 +379,7 @@ bool VXCombo::listKeyPress(QKeyEvent *e, bool listOpen)
         emit KeyPress(ascii);
     if (code == 0 || (typed != 0 && ascii == 0))
         return true;
-    if (!listOpen)
-        return false;
-    // While the list is open the arrows still move the selection, as on the closed list.
+    // The arrows move the selection, Left and Right too, whether the list is open or not.
     const int n = m_cmb->count();
     int i = m_cmb->currentIndex();
     switch (code) {
