@@ -43,6 +43,47 @@ QFont cellFont(const QFont &src, double scale)
     return twipsFont(src.family(), pt * scale, src.bold(), src.italic(), src.underline(), src.strikeOut());
 }
 
+// Draws a text without space glyphs: the PDF writer maps the space glyph of the Nanum fonts
+// to a control character, so a text read back from the PDF would show no spaces. The gaps
+// stay where the spaces were.
+void drawWords(QPainter &p, const QPointF &baseline, const QString &s, const QFontMetricsF &fm)
+{
+    int i = 0;
+    const int n = s.size();
+    while (i < n) {
+        while (i < n && s[i] == QLatin1Char(' '))
+            ++i;
+        int j = i;
+        while (j < n && s[j] != QLatin1Char(' '))
+            ++j;
+        if (j > i)
+            p.drawText(QPointF(baseline.x() + fm.horizontalAdvance(s.left(i)), baseline.y()), s.mid(i, j - i));
+        i = j;
+    }
+}
+
+// A cell's text, one or more lines, aligned in its rectangle.
+void drawAligned(QPainter &p, const QRectF &r, Qt::Alignment align, const QString &text)
+{
+    const QFontMetricsF fm(p.font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const double h = lines.size() * fm.lineSpacing() - fm.leading();
+    double top = r.top();
+    if (align & Qt::AlignBottom)
+        top = r.bottom() - h;
+    else if (!(align & Qt::AlignTop))
+        top = r.top() + (r.height() - h) / 2;
+    for (int i = 0; i < lines.size(); ++i) {
+        const double w = fm.horizontalAdvance(lines[i]);
+        double x = r.left();
+        if (align & Qt::AlignRight)
+            x = r.right() - w;
+        else if (align & Qt::AlignHCenter)
+            x = r.left() + (r.width() - w) / 2;
+        drawWords(p, QPointF(x, top + fm.ascent() + i * fm.lineSpacing()), lines[i], fm);
+    }
+}
+
 QString runText(const PrintRenderer::Run &r, int page, int pages)
 {
     return r.kind == 1 ? QString::number(page) : r.kind == 2 ? QString::number(pages) : r.text;
@@ -227,9 +268,10 @@ void PrintRenderer::paintLines(QPainter &p, const QVector<Line> &lines, double t
             for (const Run &r : l.parts[k]) {
                 const QFont f = hfFont(r.font);
                 const QString s = runText(r, page, PageCount());
+                const QFontMetricsF fm(f);
                 p.setFont(f);
-                p.drawText(QPointF(x, baseline), s);
-                x += QFontMetricsF(f).horizontalAdvance(s);
+                drawWords(p, QPointF(x, baseline), s, fm);
+                x += fm.horizontalAdvance(s);
             }
         }
         y += l.height;
@@ -295,7 +337,7 @@ void PrintRenderer::paintCells(QPainter &p, const Band &colBand, const Band &row
                 p.setClipRect(rect);
                 p.setFont(cellFont(cell.font, s));
                 p.setPen(m_props.PrintColor && cell.fore.isValid() ? cell.fore : QColor(Qt::black));
-                p.drawText(rect.adjusted(kCellPad * s, 0, -kCellPad * s, 0), int(cell.align), cell.text);
+                drawAligned(p, rect.adjusted(kCellPad * s, 0, -kCellPad * s, 0), cell.align, cell.text);
                 p.restore();
             }
             if (m_props.PrintGrid) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QRect>
 #include <QString>
 
@@ -41,4 +42,32 @@ public:
     virtual QColor GridColor() const { return QColor(192, 192, 192); }
     // The selected block: x/width columns, y/height rows; empty when nothing is selected.
     virtual QRect SelectedBlock() const { return QRect(); }
+};
+
+class fpSpread;
+
+// The grid control as a print source: the cells as the grid draws them (display text, the
+// odd/even and header colours, red negatives), its spans, hidden rows and columns, sizes and
+// selected block.
+class GridPrintSource : public PrintSource
+{
+public:
+    explicit GridPrintSource(const fpSpread &grid);
+    int RowCount() const override;
+    int ColCount() const override;
+    int HeaderRowCount() const override;
+    bool RowHeadersShown() const override;
+    PrintCell Cell(int row, int col) const override;
+    int ColWidth(int col) const override;
+    int RowHeight(int row) const override;
+    bool RowHidden(int row) const override;
+    bool ColHidden(int col) const override;
+    bool Span(int row, int col, int &anchorRow, int &anchorCol, int &rows, int &cols) const override;
+    QColor GridColor() const override;
+    QRect SelectedBlock() const override;
+
+private:
+    int gridRow(int row) const; // the grid's own number of a printed row
+    const fpSpread &m_grid;
+    QHash<quint64, QRect> m_spans; // every cell of a span → the span (x col, y row)
 };

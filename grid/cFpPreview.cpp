@@ -2,6 +2,8 @@
 #include "core/modMain.h"
 #include "core/modMsgBox.h"
 #include "grid/FrmSPPrint_Preview.h"
+#include "grid/PrintSource.h"
+#include "grid/fpSpread.h"
 #include "grid/modSpreadPrint.h"
 #include <QApplication>
 
@@ -31,6 +33,18 @@ void cFpPreview::SpreadPreview(const PrintSource &obj, const QString &sRegKey, c
         preview.exec();
     }
     gPrintSpread = nullptr; // the grid belongs to the caller; no print window is open now
+}
+
+void cFpPreview::SpreadPreview(fpSpread *obj, const QString &sRegKey, const QString &sTitle,
+                               const QString &sHeadLeft, const QString &sHeadCenter, int printOT, double fLeft,
+                               double fRight, double fTop, double fBottom, bool bPrintFoot,
+                               int iPrintScalingMethod, const QString &sPrintFootText)
+{
+    if (!obj)
+        return;
+    const GridPrintSource src(*obj);
+    SpreadPreview(src, sRegKey, sTitle, sHeadLeft, sHeadCenter, printOT, fLeft, fRight, fTop, fBottom, bPrintFoot,
+                  iPrintScalingMethod, sPrintFootText, obj);
 }
 
 cFpPreview *FpPreview()

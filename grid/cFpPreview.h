@@ -3,6 +3,7 @@
 
 class PrintSource;
 class QWidget;
+class fpSpread;
 
 // The print entry: every list and report window prints its grid through SpreadPreview.
 // The program holds one instance, gPreview; deleting it unloads the print windows still open.
@@ -22,6 +23,10 @@ public:
                        const QString &sHeadLeft, const QString &sHeadCenter, int printOT, double fLeft,
                        double fRight, double fTop, double fBottom, bool bPrintFoot, int iPrintScalingMethod,
                        const QString &sPrintFootText, QWidget *parent = nullptr);
+    // The same for a grid control; the preview opens over the grid's window.
+    void SpreadPreview(fpSpread *obj, const QString &sRegKey, const QString &sTitle, const QString &sHeadLeft,
+                       const QString &sHeadCenter, int printOT, double fLeft, double fRight, double fTop,
+                       double fBottom, bool bPrintFoot, int iPrintScalingMethod, const QString &sPrintFootText);
 };
 
 // The print entry of the program (gPreview), or one of its own while there is none.

@@ -1,0 +1,125 @@
+#pragma once
+// Shared by the print tests: a real grid filled with rows, waiting for modal windows, PDF text.
+#include "core/AppStart.h"
+#include "grid/PrintRenderer.h"
+#include "grid/PrintSource.h"
+#include "grid/fpSpread.h"
+#include "grid/modSpread60.h"
+#include "grid/modSpreadPrint.h"
+#include <QApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace printkit {
+
+inline void prepare()
+{
+    PrepareApplication(*static_cast<QApplication *>(QCoreApplication::instance()));
+    gSpreadShadow = true;
+}
+
+// A list grid as the report windows design it: Korean column headers, a code, a name, amounts.
+inline void fillGrid(fpSpread &g, int rows, int extraCols = 0)
+{
+    CommonSpreadDesign(&g, true, true, false, true, true);
+    const int cols = 4 + extraCols;
+    g.SetMaxCols(cols);
+    g.SetText(1, 0, QStringLiteral("차량번호"));
+    g.SetText(2, 0, QStringLiteral("기사명"));
+    g.SetText(3, 0, QStringLiteral("수입금액"));
+    g.SetText(4, 0, QStringLiteral("지출금액"));
+    for (int c = 5; c <= cols; ++c)
+        g.SetText(c, 0, QStringLiteral("항목%1").arg(c));
+    g.SetColWidth(1, 10);
+    g.SetColWidth(2, 12);
+    g.SetColWidth(3, 12);
+    g.SetColWidth(4, 12);
+    for (int c = 5; c <= cols; ++c)
+        g.SetColWidth(c, 12);
+    SetNumberCell(&g, 3, 0, false, -1, true);
+    SetNumberCell(&g, 4, 0, false, -1, true);
+    g.SetMaxRows(rows);
+    for (int r = 1; r <= rows; ++r) {
+        QVector<QVariant> v{QStringLiteral("V%1").arg(r, 4, 10, QLatin1Char('0')), QStringLiteral("홍길동%1").arg(r),
+                            r * 1000, -r};
+        for (int c = 5; c <= cols; ++c)
+            v << QStringLiteral("X%1-%2").arg(r).arg(c);
+        g.SetRowValues(r, v);
+    }
+}
+
+// Print properties as SpreadPreview makes them for a first print of a list window.
+inline PrintProps listProps(const QString &title)
+{
+    PrintProps p;
+    p.PrintMarginLeft = p.PrintMarginRight = p.PrintMarginTop = p.PrintMarginBottom = 720;
+    p.PrintHeader = BuildPrintHeader(title, QString(), QStringLiteral("기간 : 2024.01.01 ~ 2024.01.31"));
+    p.PrintFooter = BuildPrintFooter(true, QString(), QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+    return p;
+}
+
+inline int pageCount(const fpSpread &g, const PrintProps &p, const QPrinter &printer)
+{
+    GridPrintSource src(g);
+    PrintRenderer r(src, p, PaperTwips(printer));
+    return r.Layout() ? r.PageCount() : -1;
+}
+
+// The fewest rows that fill exactly `pages` pages.
+inline int rowsForPages(int pages, const PrintProps &p, const QPrinter &printer)
+{
+    fpSpread g;
+    for (int n = 1; n < 2000; n += 1) {
+        fillGrid(g, n);
+        if (pageCount(g, p, printer) == pages)
+            return n;
+    }
+    return -1;
+}
+
+// Runs f on the modal window of type T once it is up (f may open further modal windows).
+template <class T>
+void onModal(std::function<void(T *)> f, int tries = 500)
+{
+    QTimer::singleShot(20, [f, tries] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (w && w->isVisible()) {
+            f(w);
+            return;
+        }
+        if (tries > 0)
+            onModal<T>(f, tries - 1);
+    });
+}
+
+inline QString pdfText(const QString &file, int first = 0, int last = 0)
+{
+    QStringList args;
+    if (first > 0)
+        args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+    args << QStringLiteral("-layout") << file << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline QString pdfInfo(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline int pdfPages(const QString &file)
+{
+    const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
+    const auto m = re.match(pdfInfo(file));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace printkit
