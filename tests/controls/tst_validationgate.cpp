@@ -1,0 +1,152 @@
+#include "ControlsTestHost.h"
+#include "TestEnv.h"
+#include "controls/DateBox.h"
+#include "controls/VXDate.h"
+#include "controls/VXText.h"
+#include "controls/ValidationGate.h"
+#include "core/modMsgBox.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+// Focus moves that the controls must and must not treat as leaving a box.
+class TstValidationGate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { fixToday("2024-05-15"); }
+    void activationIsNoMove();
+    void messageBoxOfTheHostIsNoMove();
+    void setFocusIsChecked();
+    void accessKeyIsChecked();
+    void textHostValidate();
+    void childWindowsAreSeparate();
+};
+
+void TstValidationGate::activationIsNoMove()
+{
+    Host h;
+    auto *t = h.add(new VXText);
+    t->txtBox()->setFocus();
+    settle();
+    QTest::keyClicks(t->txtBox(), "ab  ");
+    QVERIFY(t->bChanged());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    settle();
+    h.window.activateWindow();
+    QApplication::setActiveWindow(&h.window);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), t->txtBox());
+    QVERIFY(t->bChanged());                      // not entered again
+    QCOMPARE(t->txtBox()->text(), QString("ab  ")); // not left (no trim)
+}
+
+void TstValidationGate::messageBoxOfTheHostIsNoMove()
+{
+    Host h;
+    auto *d = h.add(new VXDate);
+    d->dateBox()->box()->setFocus();
+    settle();
+    QCOMPARE(d->Text(), QString("2024-05-15"));
+    d->setText("");
+    BoxAnswerer boxes;
+    MsgInfo("hello");
+    ValidationGate::restoreWindow(d);
+    settle();
+    QCOMPARE(boxes.texts(), QStringList{"hello"}); // no date message
+    QCOMPARE(d->Text(), QString());                // not refilled
+    QCOMPARE(QApplication::focusWidget(), d->dateBox()->box());
+}
+
+void TstValidationGate::setFocusIsChecked()
+{
+    Host h;
+    auto *d = h.add(new VXDate);
+    d->dateBox()->box()->setFocus();
+    settle();
+    d->setText("");
+    BoxAnswerer boxes;
+    h.after->setFocus();
+    settle();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), d->dateBox()->box());
+}
+
+void TstValidationGate::accessKeyIsChecked()
+{
+    Host h;
+    auto *d = new VXDate;
+    auto *save = new QPushButton(QString::fromUtf8("저장(&S)"));
+    h.lay->addWidget(save);
+    h.add(d);
+    int saved = 0;
+    connect(save, &QPushButton::clicked, [&] { ++saved; });
+    d->dateBox()->box()->setFocus();
+    settle();
+    d->setText("");
+    BoxAnswerer boxes;
+    QTest::keyClick(d->dateBox()->box(), Qt::Key_S, Qt::AltModifier);
+    QTest::mouseClick(save, Qt::LeftButton);
+    settle();
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(saved, 0);
+    d->setText("2024-05-04");
+    QTest::mouseClick(save, Qt::LeftButton);
+    settle();
+    QCOMPARE(saved, 1);
+}
+
+void TstValidationGate::textHostValidate()
+{
+    Host h;
+    auto *t = h.add(new VXText);
+    connect(t, &VXText::Validate, [t](bool &cancel) { cancel = t->Text().isEmpty(); });
+    t->txtBox()->setFocus();
+    settle();
+    QTest::keyClick(t->txtBox(), Qt::Key_Tab);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), t->txtBox());
+    QTest::keyClicks(t->txtBox(), "x");
+    QTest::mouseClick(h.after, Qt::LeftButton);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), h.after);
+}
+
+void TstValidationGate::childWindowsAreSeparate()
+{
+    QMdiArea area;
+    auto *w1 = new QWidget;
+    auto *l1 = new QVBoxLayout(w1);
+    auto *d = new VXDate;
+    l1->addWidget(d);
+    auto *w2 = new QWidget;
+    auto *l2 = new QVBoxLayout(w2);
+    auto *e2 = new QLineEdit;
+    l2->addWidget(e2);
+    QMdiSubWindow *s1 = area.addSubWindow(w1);
+    QMdiSubWindow *s2 = area.addSubWindow(w2);
+    area.resize(600, 400);
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(s1);
+    d->dateBox()->box()->setFocus();
+    settle();
+    d->setText("");
+    BoxAnswerer boxes;
+    area.setActiveSubWindow(s2);
+    e2->setFocus();
+    settle();
+    QVERIFY(boxes.boxes.isEmpty());
+    area.setActiveSubWindow(s1);
+    settle();
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(d->Text(), QString()); // not entered again
+}
+
+QTEST_MAIN(TstValidationGate)
+#include "tst_validationgate.moc"
