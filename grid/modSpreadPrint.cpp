@@ -185,7 +185,8 @@ void UnloadPrintWindows()
 {
     for (PrintWindow w : {PrintWindow::HeaderFooter, PrintWindow::PageSetup, PrintWindow::PrintDlg,
                           PrintWindow::Preview}) {
-        if (QDialog *d = OpenPrintWindow(w)) {
+        QDialog *d = OpenPrintWindow(w);
+        if (d && d->isVisible()) {
             d->done(QDialog::Rejected);
             gPrintWindows[int(w)] = nullptr;
         }

@@ -7,6 +7,11 @@
 #include "grid/modSpread60.h"
 #include "grid/modSpreadPrint.h"
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QTimer>
