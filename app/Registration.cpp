@@ -1,6 +1,21 @@
 #include "core/AppStart.h"
+#include "core/FormRegistry.h"
+#include "reports/FrmRPT_car1.h"
+#include "reports/FrmRPT_car2.h"
+#include "reports/FrmRPT_car3.h"
+#include "reports/FrmRPT_car4.h"
+#include "reports/FrmRPT_car5.h"
+#include "reports/FrmRPT_car6.h"
+#include "reports/FrmRPT_car7.h"
 
 // Each business subsystem adds its windows here as it is built.
 void RegisterBusinessWindows()
 {
+    FormRegistry::Register("FrmRPT_car1", [] { return new FrmRPT_car1; });
+    FormRegistry::Register("FrmRPT_car2", [] { return new FrmRPT_car2; });
+    FormRegistry::Register("FrmRPT_car3", [] { return new FrmRPT_car3; });
+    FormRegistry::Register("FrmRPT_car4", [] { return new FrmRPT_car4; });
+    FormRegistry::Register("FrmRPT_car5", [] { return new FrmRPT_car5; });
+    FormRegistry::Register("FrmRPT_car6", [] { return new FrmRPT_car6; });
+    FormRegistry::Register("FrmRPT_car7", [] { return new FrmRPT_car7; });
 }

@@ -38,6 +38,7 @@ inline qint64 addExpense(int part, const QString &date, const QVector<ExpLine> &
 // one begins with the other).
 inline void fill()
 {
+    DbTransaction tx(*gConn);
     gConn->exec("INSERT INTO office (code, name) VALUES (1, '본사'), (2, '지점')");
     addSale(1, "2024-03-01", {{"0001", 1000, 2000, 3000, 6000}, {"12", 100, 0, 0, 100}, {"120", 0, 50, 0, 50}});
     addSale(1, "2024-03-01", {{"0001", 100, 200, 300, 600}});
@@ -50,6 +51,7 @@ inline void fill()
     addExpense(1, "2024-03-05", {{"0002", "", 700}, {"0002", "세차", 20}});
     addExpense(1, "2024-04-01", {{"0001", "주유", 9}});
     addExpense(2, "2024-03-01", {{"0001", "x", 1234}});
+    tx.commit();
 }
 
 inline RptFilter march(const QString &from = {}, const QString &to = {})

@@ -1,0 +1,281 @@
+#include "reports/RptWindow.h"
+#include "controls/DateRules.h"
+#include "controls/VXCommon.h"
+#include "controls/VXTerm.h"
+#include "controls/VXText.h"
+#include "core/modAreaPart.h"
+#include "core/modFormIni.h"
+#include "core/modFrmCtrl.h"
+#include "core/modMain.h"
+#include "core/modMerulin.h"
+#include "core/modMsgBox.h"
+#include "grid/cFpPreview.h"
+#include "grid/fpSpread.h"
+#include "grid/modExcel_sp.h"
+#include "grid/modSpread60.h"
+#include "platform/ChameleonButton.h"
+#include "platform/SSPanel.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+
+template <typename W> W *place(W *w, int left, int top, int width = 0, int height = 0)
+{
+    if (width > 0)
+        w->setGeometry(Tw(left), TwY(top), Tw(width), TwY(height));
+    else
+        w->move(Tw(left), TwY(top));
+    return w;
+}
+
+QFont designFont(const char *family, double points, bool bold = false)
+{
+    QFont f(QString::fromUtf8(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+RptWindow::RptWindow(const RptDesign &design, QWidget *parent) : QWidget(parent), m_design(design)
+{
+    setObjectName(design.name);
+    setWindowTitle(design.caption);
+
+    pnlTop = new SSPanel(QString(), this);
+    pnlTop->setObjectName("pnlTop");
+    pnlBottom = new SSPanel(QString(), this);
+    pnlBottom->setObjectName("pnlBottom");
+    pnlList = new SSPanel(QString(), this);
+    pnlList->setObjectName("pnlList");
+
+    cmbAreaPart = place(new QComboBox(pnlTop), 945, 45, 1815, 360);
+    cmbAreaPart->setObjectName("cmbAreaPart");
+    cmbAreaPart->setEditable(false);
+    cmbAreaPart->setFont(designFont("굴림", 12, true));
+    cmbAreaPart->setStyleSheet("QComboBox { background-color: rgb(255, 255, 128); }");
+    btnExcel = place(new ChameleonButton(QStringLiteral("엑셀 F8  "), pnlTop), 8415, 45, 1125, 375);
+    btnExcel->setObjectName("btnExcel");
+    btnClose = place(new ChameleonButton(QStringLiteral("닫기 &C   "), pnlTop), 9585, 45, 1125, 375);
+    btnClose->setObjectName("btnClose");
+
+    Label1[0] = place(new QLabel(QStringLiteral("전표일자:"), pnlBottom), 90, 135);
+    hmDate = place(new VXTerm(pnlBottom), 945, 45, 3885, 390);
+    hmDate->setObjectName("hmDate");
+    hmDate->setFont(designFont("굴림체", 9.75));
+    Label1[1] = place(new QLabel(QStringLiteral("차호:"), pnlBottom), 5400, 135);
+    for (int i = 0; i < 2; ++i) {
+        htCarNo[i] = place(new VXText(pnlBottom), i == 0 ? 5895 : 7020, 60, 825, 330);
+        htCarNo[i]->setObjectName(QStringLiteral("htCarNo_%1").arg(i));
+        htCarNo[i]->setFont(designFont("굴림", 9.75));
+    }
+    Label1[2] = place(new QLabel(QStringLiteral("~"), pnlBottom), 6795, 135);
+    for (QLabel *l : Label1)
+        l->adjustSize();
+    btnQuery = place(new ChameleonButton(QStringLiteral("조회 F5  "), pnlBottom), 8415, 45, 1125, 375);
+    btnQuery->setObjectName("btnQuery");
+    btnPrint = place(new ChameleonButton(QStringLiteral("인쇄 F7  "), pnlBottom), 9585, 45, 1125, 375);
+    btnPrint->setObjectName("btnPrint");
+
+    spList = new fpSpread(pnlList);
+    spList->setObjectName("spList");
+    spList->move(Tw(45), TwY(45));
+
+    connect(btnQuery, &QPushButton::clicked, this, &RptWindow::Refresh_Sheet);
+    connect(btnPrint, &QPushButton::clicked, this, &RptWindow::btnPrint_Click);
+    connect(btnExcel, &QPushButton::clicked, this, &RptWindow::btnExcel_Click);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmbAreaPart, QOverload<int>::of(&QComboBox::activated), this, &RptWindow::cmbAreaPart_Click);
+
+    // The window sees its keys before its controls do.
+    qApp->installEventFilter(this);
+    Form_Load();
+}
+
+RptWindow::~RptWindow() { qApp->removeEventFilter(this); }
+
+void RptWindow::Form_Load()
+{
+    resize(Tw(10905), TwY(9195));
+    SetFormStyle(this, true);
+    FillAreaPartCombo(cmbAreaPart, 0);
+    // Without an office there is nothing any query could ask for.
+    btnQuery->setEnabled(cmbAreaPart->count() > 0);
+    if (m_design.thisYear)
+        hmDate->ThisYear();
+    else
+        hmDate->ThisMonth();
+    InitSpread();
+    LoadFormIni(this, false, QString());
+    layoutBars();
+    m_loaded = true;
+}
+
+void RptWindow::InitSpread()
+{
+    fpSpread *s = spList;
+    s->SetMaxCols(m_design.columns.size());
+    CommonSpreadDesign(s, true, true, false, true, true);
+    for (int c = 0; c < m_design.columns.size(); ++c) {
+        s->SetText(c + 1, 0, m_design.columns[c].caption);
+        if (m_design.columns[c].width > 0)
+            s->SetColWidth(c + 1, m_design.columns[c].width);
+    }
+    s->SetColWidth(0, 3.5);
+    s->SetRowHeight(-1, 12);
+    s->SetRowHeight(0, 13.3);
+    for (long c : m_design.numberCols)
+        SetNumberCell(s, c, gDecPlace, false, -1, true);
+    if (m_design.colMerge)
+        s->SetColMerge(1, 1);
+    if (m_design.netCol > 0) {
+        s->SetCol(m_design.netCol);
+        s->SetRow(-1);
+        s->SetFormula(QStringLiteral("RC%1-RC%2").arg(m_design.incomeCol).arg(m_design.expenseCol));
+    }
+}
+
+RptFilter RptWindow::Filter() const
+{
+    RptFilter f;
+    f.office = cmbAreaPart->currentIndex() >= 0 ? cmbAreaPart->currentData().toInt() : 0;
+    f.date1 = hmDate->Text1();
+    f.date2 = hmDate->Text2();
+    f.carFrom = htCarNo[0]->Text();
+    f.carTo = htCarNo[1]->Text();
+    return f;
+}
+
+void RptWindow::Refresh_Sheet()
+{
+    if (cmbAreaPart->currentIndex() < 0)
+        return;
+    const RptFilter f = Filter();
+    // An incomplete date would compare as text and find a wrong range: ask for the date.
+    for (const QString &d : {f.date1, f.date2}) {
+        if (!DateRules::IsValidBoxText(d)) {
+            MsgWarn(DateFormatMessage(), DateFormatTitle());
+            hmDate->setFocus();
+            return;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    spList->SetMaxRows(0);
+    spList->SetReDraw(false);
+    RptRows rows;
+    const bool ok = m_design.rows(f, rows);
+    if (rows.isEmpty()) {
+        // A failed query has shown its own message; an empty result tells so briefly.
+        if (ok && isVisible())
+            ShowNotice(QStringLiteral("검색된 결과가 없습니다."), 500);
+    } else {
+        fillGrid(rows);
+        addTotals();
+        spList->SetActiveCell(m_design.activeCol, spList->MaxRows());
+        if (spList->isVisible())
+            spList->setFocus();
+    }
+    spList->SetReDraw(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void RptWindow::fillGrid(const RptRows &rows)
+{
+    spList->SetMaxRows(rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        spList->SetRowValues(r + 1, rows[r]);
+}
+
+void RptWindow::addTotals()
+{
+    AddTotalRow(spList, 1, true, QStringLiteral("[합 계]"));
+    for (long c : m_design.totalCols)
+        SetColumnSumFormula(spList, c);
+    if (m_design.subKeyCol > 0)
+        InsertSubTotal(spList, m_design.subKeyCol, m_design.subSumCols, m_design.subSumCols.size() - 1,
+                       m_design.subLabelCol, 0, 1, true, 0, false, 0, false, 0, true, 0, m_design.subLabel, 0);
+}
+
+QString RptWindow::PrintHeadCenter() const
+{
+    QString s = QStringLiteral("( 전표일자: ") + hmDate->Text1() + QStringLiteral(" ~ ") + hmDate->Text2();
+    const QString a = htCarNo[0]->Text(), b = htCarNo[1]->Text();
+    if (!a.isEmpty() || !b.isEmpty())
+        s += QStringLiteral(", 차호: ") + a + QStringLiteral(" ~ ") + b;
+    return s + QStringLiteral(" )");
+}
+
+void RptWindow::btnPrint_Click()
+{
+    FpPreview()->SpreadPreview(spList, m_design.name, m_design.caption, gPrintHeadLeft, PrintHeadCenter(), 1, 0.4,
+                               0.3, 0.5, 0.5, true, 1, QString());
+}
+
+void RptWindow::btnExcel_Click()
+{
+    ExportToExcelFile(spList, QStringLiteral("Sheet1"), true, false, false, true, true);
+}
+
+void RptWindow::cmbAreaPart_Click()
+{
+    if (isVisible())
+        Refresh_Sheet();
+}
+
+void RptWindow::Form_KeyDown(int KeyCode, int)
+{
+    switch (KeyCode) {
+    case vbKeyF3:
+        hmDate->setFocus();
+        break;
+    case vbKeyF5:
+        if (btnQuery->isEnabled())
+            Refresh_Sheet();
+        break;
+    case vbKeyF7:
+        btnPrint_Click();
+        break;
+    case vbKeyF8:
+        btnExcel_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+bool RptWindow::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(o);
+    if (w != this && !isAncestorOf(w))
+        return false;
+    const int key = VbKeyCode(static_cast<QKeyEvent *>(e));
+    if (key != vbKeyF3 && key != vbKeyF5 && key != vbKeyF7 && key != vbKeyF8)
+        return false;
+    // Taken here, so that a key passed on from a control to its window does not act twice.
+    Form_KeyDown(key, VbShiftState(static_cast<QKeyEvent *>(e)));
+    return true;
+}
+
+void RptWindow::layoutBars()
+{
+    const int w = width();
+    pnlTop->setGeometry(0, 0, w, TwY(480));
+    pnlBottom->setGeometry(0, TwY(495), w, TwY(480));
+    const int top = TwY(990);
+    pnlList->setGeometry(0, top, w, std::max(0, height() - top));
+    spList->resize(std::max(0, pnlList->width() - 2 * Tw(45)), std::max(0, pnlList->height() - 2 * TwY(45)));
+}
+
+void RptWindow::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    layoutBars();
+}
+
+void RptWindow::closeEvent(QCloseEvent *e) { QWidget::closeEvent(e); }

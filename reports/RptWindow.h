@@ -1,0 +1,86 @@
+#pragma once
+// The shell shared by the seven vehicle reports: office, slip-date period, optional range of
+// vehicle codes, query, print, Excel and close, and the one refresh procedure that fills the
+// grid from a report's rows, adds the total row and the subtotal rows. A report gives its
+// grid design and its rows (reports/RptQuery.h) in an RptDesign.
+#include "reports/RptQuery.h"
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class ChameleonButton;
+class QComboBox;
+class QLabel;
+class SSPanel;
+class VXTerm;
+class VXText;
+class fpSpread;
+
+struct RptColumn
+{
+    QString caption;
+    double width;   // 0: the grid's default
+};
+
+struct RptDesign
+{
+    QString name;                 // window name: settings file and print settings key
+    QString caption;              // window caption and printed title
+    bool thisYear = false;        // period at opening: this year, otherwise this month
+    QVector<RptColumn> columns;
+    QVector<long> numberCols;     // amount columns, in the order they are made
+    bool colMerge = false;        // equal neighbours in column 1 show as one cell
+    long activeCol = 1;           // column of the total row made active after a query
+    long netCol = 0, incomeCol = 0, expenseCol = 0; // net income = income - expense (0: none)
+    QVector<long> totalCols;      // summed in the total row, in this order
+    long subKeyCol = 0;           // 0: no subtotals
+    long subLabelCol = 0;
+    QString subLabel;
+    QVector<long> subSumCols;
+    bool (*rows)(const RptFilter &, RptRows &) = nullptr;
+};
+
+class RptWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RptWindow(const RptDesign &design, QWidget *parent = nullptr);
+    ~RptWindow() override;
+
+    // Reads the filter, queries afresh and refills the grid. Runs only with an office and a
+    // valid period.
+    void Refresh_Sheet();
+    // The filter as the controls hold it now.
+    RptFilter Filter() const;
+    // The centre line of the print header, from the controls as they stand.
+    QString PrintHeadCenter() const;
+    const RptDesign &Design() const { return m_design; }
+
+    SSPanel *pnlTop = nullptr, *pnlBottom = nullptr, *pnlList = nullptr;
+    QComboBox *cmbAreaPart = nullptr;
+    ChameleonButton *btnExcel = nullptr, *btnClose = nullptr, *btnQuery = nullptr, *btnPrint = nullptr;
+    QLabel *Label1[3] = {nullptr, nullptr, nullptr};
+    VXTerm *hmDate = nullptr;
+    VXText *htCarNo[2] = {nullptr, nullptr};
+    fpSpread *spList = nullptr;
+
+protected:
+    void InitSpread();
+    void Form_KeyDown(int KeyCode, int Shift);
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void Form_Load();
+    void btnPrint_Click();
+    void btnExcel_Click();
+    void cmbAreaPart_Click();
+    void layoutBars();
+    void fillGrid(const RptRows &rows);
+    void addTotals();
+
+    RptDesign m_design;
+    bool m_loaded = false;
+    double m_placed[4] = {0, 0, 0, 0};
+};

@@ -1,0 +1,436 @@
+// The seven report windows on a real database: the whole grid after F5 (rows, labels,
+// numbers, subtotal and total rows), the filter, the notices, the keys and the print header.
+#include "RptFixture.h"
+#include "TestEnv.h"
+#include "controls/DateRules.h"
+#include "controls/VXTerm.h"
+#include "controls/VXText.h"
+#include "core/modAreaPart.h"
+#include "core/modMain.h"
+#include "core/modMerulin.h"
+#include "grid/fpSpread.h"
+#include "grid/modSpread60.h"
+#include "platform/ChameleonButton.h"
+#include "reports/FrmRPT_car1.h"
+#include "reports/FrmRPT_car2.h"
+#include "reports/FrmRPT_car3.h"
+#include "reports/FrmRPT_car4.h"
+#include "reports/FrmRPT_car5.h"
+#include "reports/FrmRPT_car6.h"
+#include "reports/FrmRPT_car7.h"
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace RptFixture;
+
+namespace {
+
+RptWindow *open(int report)
+{
+    RptWindow *w = nullptr;
+    switch (report) {
+    case 1: w = new FrmRPT_car1; break;
+    case 2: w = new FrmRPT_car2; break;
+    case 3: w = new FrmRPT_car3; break;
+    case 4: w = new FrmRPT_car4; break;
+    case 5: w = new FrmRPT_car5; break;
+    case 6: w = new FrmRPT_car6; break;
+    default: w = new FrmRPT_car7; break;
+    }
+    w->show();
+    return w;
+}
+
+// Every row of the grid as drawn: "S " before a subtotal row, cells joined by '|'.
+QStringList gridText(const fpSpread *s)
+{
+    QStringList out;
+    for (int r = 1; r <= s->MaxRows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= s->MaxCols(); ++c)
+            cells << s->DisplayText(c, r);
+        out << (IsSubTotalRow(s, r) ? "S " : "") + cells.join('|');
+    }
+    return out;
+}
+
+} // namespace
+
+class TstReports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opening_data();
+    void opening();
+    void grids_data();
+    void grids();
+    void netIncomeEverywhere_data();
+    void netIncomeEverywhere();
+    void reversedPeriod();
+    void invalidPeriodRunsNothing();
+    void failedQueryLeavesEmptyGrid();
+    void noOffice();
+    void officeChoiceQueries();
+    void refreshReplacesRows();
+    void keys();
+    void printHeader_data();
+    void printHeader();
+
+private:
+    QStringList notices();
+    void runF5(RptWindow *w);
+    std::unique_ptr<TestEnv> m_env;
+    QString m_noticeLog;
+};
+
+void TstReports::initTestCase()
+{
+    DateRules::SetTodaySource([] { return QDate(2024, 3, 15); });
+    gSubTotalMode = 1;
+    gSpreadShadow = true;
+}
+
+void TstReports::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    QVERIFY(m_env->createDatabase());
+    QVERIFY(m_env->openDatabase());
+    fill();
+    LoadAreaPartNames();
+    // A notice program that writes down what it was asked to show.
+    const QString bin = m_env->root() + "/bin";
+    QDir().mkpath(bin);
+    m_noticeLog = m_env->root() + "/notices.txt";
+    QFile script(bin + "/Merulin");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_noticeLog + "'\n").toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PELMORA_BIN_DIR", bin.toLocal8Bit());
+    ResetNoticeState();
+}
+
+void TstReports::cleanup() { m_env.reset(); }
+
+QStringList TstReports::notices()
+{
+    // The program is started detached; give it a moment.
+    QStringList out;
+    for (int i = 0; i < 50; ++i) {
+        QFile f(m_noticeLog);
+        if (f.open(QIODevice::ReadOnly)) {
+            out = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            if (!out.isEmpty())
+                break;
+        }
+        QTest::qWait(20);
+    }
+    return out;
+}
+
+void TstReports::runF5(RptWindow *w) { QTest::keyClick(w->spList, Qt::Key_F5); }
+
+void TstReports::opening_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("car1") << 1 << "차량별 수입지출 현황" << "2024-03-01";
+    QTest::newRow("car2") << 2 << "일자별 차량 운행일보" << "2024-03-01";
+    QTest::newRow("car3") << 3 << "차량별 기간집계" << "2024-03-01";
+    QTest::newRow("car4") << 4 << "월별 차량실적 현황" << "2024-01-01";
+    QTest::newRow("car5") << 5 << "일자별 여비지출 내역" << "2024-03-01";
+    QTest::newRow("car6") << 6 << "차량별 여비지출 내역" << "2024-03-01";
+    QTest::newRow("car7") << 7 << "일자별 총수입 현황" << "2024-03-01";
+}
+
+void TstReports::opening()
+{
+    QFETCH(int, report);
+    QFETCH(QString, caption);
+    QFETCH(QString, start);
+    std::unique_ptr<RptWindow> w(open(report));
+    QCOMPARE(w->objectName(), QString("FrmRPT_car%1").arg(report));
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(w->cmbAreaPart->currentText(), QString("1 본사"));
+    QCOMPARE(w->cmbAreaPart->count(), 2);
+    QCOMPARE(w->hmDate->Text1(), start);
+    QCOMPARE(w->hmDate->Text2(), QString("2024-03-15"));
+    QCOMPARE(w->htCarNo[0]->Text(), QString());
+    QCOMPARE(w->htCarNo[1]->Text(), QString());
+    // Nothing queried: an empty grid and no notice.
+    QCOMPARE(w->spList->MaxRows(), 0);
+    QCOMPARE(w->spList->MaxCols(), w->Design().columns.size());
+    for (int c = 0; c < w->Design().columns.size(); ++c)
+        QCOMPARE(w->spList->DisplayText(c + 1, 0), w->Design().columns[c].caption);
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(m_noticeLog));
+}
+
+void TstReports::grids_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("car1") << 1 << "" << ""
+                          << QStringList{"0001|2024-03-01|1,100|2,200|3,300|6,600|500|6,100",
+                                         "0001|2024-03-02|10|20|30|60||60",
+                                         "S |[차량계]|1,110|2,220|3,330|6,660|500|6,160",
+                                         "0002|2024-03-05|||||720|-720",
+                                         "S |[차량계]|0|0|0|0|720|-720",
+                                         "12|2024-03-01|100|0|0|100||100",
+                                         "12|2024-03-02|||||40|-40",
+                                         "S |[차량계]|100|0|0|100|40|60",
+                                         "120|2024-03-01|0|50|0|50|30|20",
+                                         "S |[차량계]|0|50|0|50|30|20",
+                                         "[합 계]||1,210|2,270|3,330|6,810|1,290|5,520"};
+    QTest::newRow("car1 single vehicle: no subtotal")
+        << 1 << "0001" << "0001"
+        << QStringList{"0001|2024-03-01|1,100|2,200|3,300|6,600|500|6,100", "0001|2024-03-02|10|20|30|60||60",
+                       "[합 계]||1,110|2,220|3,330|6,660|500|6,160"};
+    QTest::newRow("car1 from 12") << 1 << "12" << ""
+                                  << QStringList{"12|2024-03-01|100|0|0|100||100",
+                                                 "12|2024-03-02|||||40|-40",
+                                                 "S |[차량계]|100|0|0|100|40|60",
+                                                 "120|2024-03-01|0|50|0|50|30|20",
+                                                 "S |[차량계]|0|50|0|50|30|20",
+                                                 "[합 계]||100|50|0|150|70|80"};
+    QTest::newRow("car2") << 2 << "" << ""
+                          << QStringList{"2024-03-01|0001|1,100|2,200|3,300|6,600",
+                                         "2024-03-01|12|100|0|0|100",
+                                         "2024-03-01|120|0|50|0|50",
+                                         "S |[일 계]|1,200|2,250|3,300|6,750",
+                                         "2024-03-02|0001|10|20|30|60",
+                                         "S |[일 계]|10|20|30|60",
+                                         "[합 계]||1,210|2,270|3,330|6,810"};
+    QTest::newRow("car2 one day: no subtotal") << 2 << "12" << "120"
+                                               << QStringList{"2024-03-01|12|100|0|0|100",
+                                                              "2024-03-01|120|0|50|0|50",
+                                                              "[합 계]||100|50|0|150"};
+    QTest::newRow("car3") << 3 << "" << ""
+                          << QStringList{"0001|6,660|1,110|2,220|3,330|", "12|100|100|0|0|", "120|50|0|50|0|",
+                                         "[합 계]|6,810|1,210|2,270|3,330|"};
+    QTest::newRow("car3 one vehicle") << 3 << "12" << "12"
+                                      << QStringList{"12|100|100|0|0|", "[합 계]|100|100|0|0|"};
+    QTest::newRow("car4") << 4 << "" << ""
+                          << QStringList{"2024-02|1|0001|5|5|5|15||15",
+                                         "S |[월계]||5|5|5|15|0|15",
+                                         "2024-03|1|0001|1,110|2,220|3,330|6,660|500|6,160",
+                                         "2024-03|2|12|100|0|0|100|40|60",
+                                         "2024-03|3|120|0|50|0|50|30|20",
+                                         "2024-03|4|0002|||||720|-720",
+                                         "S |[월계]||1,210|2,270|3,330|6,810|1,290|5,520",
+                                         "2024-04|1|12|1|1|1|3||3",
+                                         "2024-04|2|0001|||||9|-9",
+                                         "S |[월계]||1|1|1|3|9|-6",
+                                         "[합 계]|||1,216|2,276|3,336|6,828|1,299|5,529"};
+    QTest::newRow("car5") << 5 << "" << ""
+                          << QStringList{"2024-03-01|0001|500|주유", "2024-03-01|120|30|식대", "S |[일 계]|530|",
+                                         "2024-03-02|12|40|통행료", "S |[일 계]|40|", "2024-03-05|0002|700|",
+                                         "2024-03-05|0002|20|세차", "S |[일 계]|720|", "[합 계]||1,290|"};
+    QTest::newRow("car5 one day: no subtotal")
+        << 5 << "0002" << "0002" << QStringList{"2024-03-05|0002|700|", "2024-03-05|0002|20|세차", "[합 계]||720|"};
+    QTest::newRow("car6") << 6 << "" << ""
+                          << QStringList{"0001|2024-03-01|500|주유", "S [차량계]||500|", "0002|2024-03-05|700|",
+                                         "0002|2024-03-05|20|세차", "S [차량계]||720|", "12|2024-03-02|40|통행료",
+                                         "S [차량계]||40|", "120|2024-03-01|30|식대", "S [차량계]||30|",
+                                         "[합 계]||1,290|"};
+    QTest::newRow("car7") << 7 << "" << ""
+                          << QStringList{"2024-03-01|1,200|2,250|3,300|6,750|530|6,220",
+                                         "2024-03-02|10|20|30|60|40|20", "2024-03-05|||||720|-720",
+                                         "[합 계]|1,210|2,270|3,330|6,810|1,290|5,520"};
+}
+
+void TstReports::grids()
+{
+    QFETCH(int, report);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, rows);
+    std::unique_ptr<RptWindow> w(open(report));
+    if (report != 4)
+        w->hmDate->setText2("2024-03-31");
+    else
+        w->hmDate->setText2("2024-12-31");
+    w->htCarNo[0]->setText(from);
+    w->htCarNo[1]->setText(to);
+    runF5(w.get());
+    QCOMPARE(gridText(w->spList), rows);
+    const int last = w->spList->MaxRows();
+    QCOMPARE(w->spList->ActiveRow(), last);
+    QCOMPARE(w->spList->ActiveCol(), int(w->Design().activeCol));
+    for (int c = 1; c <= w->spList->MaxCols(); ++c)
+        QVERIFY(w->spList->IsLocked(c, last));
+    QVERIFY(w->spList->FormatAt(1, last).font.bold());
+}
+
+void TstReports::netIncomeEverywhere_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::newRow("car1") << 1;
+    QTest::newRow("car4") << 4;
+    QTest::newRow("car7") << 7;
+}
+
+// In every row, subtotal and total alike, the net income is the income minus the expense;
+// negative amounts draw in red.
+void TstReports::netIncomeEverywhere()
+{
+    QFETCH(int, report);
+    std::unique_ptr<RptWindow> w(open(report));
+    w->hmDate->setText1("2024-01-01");
+    w->hmDate->setText2("2024-12-31");
+    runF5(w.get());
+    const RptDesign &d = w->Design();
+    const fpSpread *s = w->spList;
+    QVERIFY(s->MaxRows() > 3);
+    bool sawNegative = false;
+    for (int r = 1; r <= s->MaxRows(); ++r) {
+        const double net = s->NumberAt(d.netCol, r);
+        QCOMPARE(net, s->NumberAt(d.incomeCol, r) - s->NumberAt(d.expenseCol, r));
+        QCOMPARE(s->DrawForeColor(d.netCol, r) == QColor(Qt::red), net < 0);
+        sawNegative = sawNegative || net < 0;
+    }
+    QVERIFY(sawNegative);
+}
+
+void TstReports::reversedPeriod()
+{
+    for (int report : {1, 2, 5}) {
+        QFile::remove(m_noticeLog);
+        std::unique_ptr<RptWindow> w(open(report));
+        runF5(w.get());
+        QVERIFY(w->spList->MaxRows() > 0);
+        w->hmDate->setText1("2024-03-31");
+        w->hmDate->setText2("2024-03-01");
+        runF5(w.get());
+        QCOMPARE(w->spList->MaxRows(), 0);
+        QCOMPARE(notices(), QStringList{"검색된 결과가 없습니다./T500"});
+    }
+}
+
+void TstReports::invalidPeriodRunsNothing()
+{
+    std::unique_ptr<RptWindow> w(open(1));
+    w->hmDate->setText1("");
+    BoxAnswerer boxes;
+    runF5(w.get());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QString("날짜입력 확인"));
+    QCOMPARE(w->spList->MaxRows(), 0);
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(m_noticeLog));
+}
+
+void TstReports::failedQueryLeavesEmptyGrid()
+{
+    for (int report : {1, 2, 6}) {
+        std::unique_ptr<RptWindow> w(open(report));
+        runF5(w.get());
+        QVERIFY(w->spList->MaxRows() > 0);
+        gConn->exec("ALTER TABLE expense_d RENAME TO expense_x");
+        gConn->exec("ALTER TABLE sale_d RENAME TO sale_x");
+        BoxAnswerer boxes;
+        runF5(w.get());
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(w->spList->MaxRows(), 0);
+        gConn->exec("ALTER TABLE expense_x RENAME TO expense_d");
+        gConn->exec("ALTER TABLE sale_x RENAME TO sale_d");
+    }
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(m_noticeLog));
+}
+
+void TstReports::noOffice()
+{
+    gConn->exec("UPDATE office SET hidden = 1");
+    LoadAreaPartNames();
+    std::unique_ptr<RptWindow> w(open(1));
+    QCOMPARE(w->cmbAreaPart->count(), 0);
+    QVERIFY(!w->btnQuery->isEnabled());
+    BoxAnswerer boxes;
+    runF5(w.get());
+    QCOMPARE(w->spList->MaxRows(), 0);
+    QVERIFY(boxes.boxes.isEmpty());
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(m_noticeLog));
+}
+
+void TstReports::officeChoiceQueries()
+{
+    std::unique_ptr<RptWindow> w(open(5));
+    // Typing a period queries nothing.
+    w->hmDate->setText2("2024-03-31");
+    QCOMPARE(w->spList->MaxRows(), 0);
+    // Choosing the other office with the arrow key queries it at once.
+    w->cmbAreaPart->setFocus();
+    QTest::keyClick(w->cmbAreaPart, Qt::Key_Down);
+    QCOMPARE(w->cmbAreaPart->currentData().toInt(), 2);
+    QCOMPARE(gridText(w->spList), (QStringList{"2024-03-01|0001|1,234|x", "[합 계]||1,234|"}));
+    QTest::keyClick(w->cmbAreaPart, Qt::Key_Up);
+    QCOMPARE(w->spList->MaxRows(), 9);
+}
+
+void TstReports::refreshReplacesRows()
+{
+    std::unique_ptr<RptWindow> w(open(1));
+    runF5(w.get());
+    const QStringList first = gridText(w->spList);
+    QVERIFY(first.size() > 3);
+    w->htCarNo[0]->setText("120");
+    runF5(w.get());
+    QCOMPARE(gridText(w->spList), (QStringList{"120|2024-03-01|0|50|0|50|30|20", "[합 계]||0|50|0|50|30|20"}));
+    w->htCarNo[0]->setText("");
+    QTest::mouseClick(w->btnQuery, Qt::LeftButton);
+    QCOMPARE(gridText(w->spList), first);
+}
+
+void TstReports::keys()
+{
+    std::unique_ptr<RptWindow> w(open(7));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    // F5 typed into a vehicle box queries once.
+    QLineEdit *box = w->htCarNo[0]->findChild<QLineEdit *>();
+    QVERIFY(box);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F5);
+    QCOMPARE(w->spList->MaxRows(), 4);
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(m_noticeLog));
+    // F3 puts the focus into the period.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F3);
+    QVERIFY(w->hmDate->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TstReports::printHeader_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("no vehicles") << "" << "" << "( 전표일자: 2024-03-01 ~ 2024-03-15 )";
+    QTest::newRow("both") << "0001" << "0200" << "( 전표일자: 2024-03-01 ~ 2024-03-15, 차호: 0001 ~ 0200 )";
+    QTest::newRow("lowest only") << "5" << "" << "( 전표일자: 2024-03-01 ~ 2024-03-15, 차호: 5 ~  )";
+    QTest::newRow("highest only") << "" << "5" << "( 전표일자: 2024-03-01 ~ 2024-03-15, 차호:  ~ 5 )";
+}
+
+void TstReports::printHeader()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, header);
+    std::unique_ptr<RptWindow> w(open(2));
+    w->htCarNo[0]->setText(from);
+    w->htCarNo[1]->setText(to);
+    QCOMPARE(w->PrintHeadCenter(), header);
+}
+
+QTEST_MAIN(TstReports)
+#include "tst_reports.moc"
