@@ -7,6 +7,7 @@
 #include "xls_read.h"
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -157,6 +158,7 @@ private slots:
     void emptyGridAsksNothingAndWritesNothing();
     void answerNoWritesNothing();
     void namesNeverOverwrite();
+    void sheetFullToTheLastRow();
     void failuresLeaveNoFileAndTheGridAsItWas_data();
     void failuresLeaveNoFileAndTheGridAsItWas();
 
@@ -174,22 +176,28 @@ void TstExcel::exportsTheGridAsShown_data()
 {
     QTest::addColumn<int>("headerRows");
     QTest::addColumn<bool>("headers");
-    QTest::newRow("one header row") << 1 << true;
-    QTest::newRow("two header rows") << 2 << true;
-    QTest::newRow("without headers") << 2 << false;
+    QTest::addColumn<bool>("book");
+    QTest::addColumn<QString>("sheetName");
+    QTest::newRow("one header row") << 1 << true << false << "Sheet1";
+    QTest::newRow("two header rows") << 2 << true << false << "차량별 수입지출";
+    QTest::newRow("without headers") << 2 << false << false << "Sheet1";
+    QTest::newRow("workbook export") << 1 << true << true << "Sheet1";
 }
 
 void TstExcel::exportsTheGridAsShown()
 {
     QFETCH(int, headerRows);
     QFETCH(bool, headers);
+    QFETCH(bool, book);
+    QFETCH(QString, sheetName);
     TestEnv env;
     BoxAnswerer boxes;  // the question's default button is Yes
     fpSpread g;
     fillReport(g, headerRows);
     const GridState before = stateOf(g);
 
-    const QString path = ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, false, false, true, headers);
+    const QString path =
+        ExportToExcelFile(&g, book ? QStringLiteral("매출") : sheetName, true, false, book, true, headers);
 
     QCOMPARE(boxes.texts(), QStringList{Question});
     QCOMPARE(boxes.boxes[0].icon, QStringLiteral("question"));
@@ -205,7 +213,7 @@ void TstExcel::exportsTheGridAsShown()
     READ_XLS(x, path);
     const QJsonObject sheet = x["sheets"].toArray()[0].toObject();
     QCOMPARE(x["sheets"].toArray().size(), 1);
-    QCOMPARE(sheet["name"].toString(), QStringLiteral("Sheet1"));
+    QCOMPARE(sheet["name"].toString(), sheetName);
     const int h = headers ? headerRows : 0;
     QCOMPARE(sheet["nrows"].toInt(), h + 7);
     QCOMPARE(sheet["ncols"].toInt(), 6);
@@ -363,6 +371,28 @@ void TstExcel::namesNeverOverwrite()
         QCOMPARE(cellOf(x, 1, 1)[1].toString(), QStringLiteral("내보내기 %1").arg(i));
     }
     QCOMPARE(exportFiles(env.home()).size(), 2 + 3 * 2);
+}
+
+void TstExcel::sheetFullToTheLastRow()
+{
+    // 65,535 data rows and the header row fill a sheet exactly.
+    TestEnv env;
+    BoxAnswerer boxes;
+    fpSpread g;
+    g.SetMaxCols(9);
+    setNumberColumn(g, 3, true);
+    g.SetMaxRows(Biff8Sheet::MaxRows - 1);
+    for (int r = 1; r <= g.MaxRows(); ++r)
+        g.SetRowValues(r, {QStringLiteral("%1").arg(r % 400, 4, 10, QChar('0')), QStringLiteral("거래처 %1").arg(r),
+                           r * 10.0 - 7, QStringLiteral("메모"), r, QStringLiteral("경기도"), 1.5, QString(), QStringLiteral("비고")});
+    QElapsedTimer t;
+    t.start();
+    const QString path = ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, true, false, false, true);
+    qInfo("export of %d rows x 9 columns: %lld ms", g.MaxRows(), t.elapsed());
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(!path.isEmpty());
+    READ_XLS(x, path, false);
+    QCOMPARE(x["sheets"].toArray()[0].toObject()["nrows"].toInt(), Biff8Sheet::MaxRows);
 }
 
 void TstExcel::failuresLeaveNoFileAndTheGridAsItWas_data()
