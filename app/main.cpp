@@ -1,5 +1,6 @@
 #include "core/AppStart.h"
 #include "core/modMain.h"
+#include "core/modNTDrv.h"
 #include <QApplication>
 
 int main(int argc, char **argv)
@@ -7,5 +8,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     PrepareApplication(app);
     RegisterBusinessWindows();
+    InstallLinuxNetDrive();
     return Main();
 }
