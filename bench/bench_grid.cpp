@@ -11,6 +11,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+
+// CPU time of this thread in ms: the figures do not depend on what else the machine runs.
+static qint64 cpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 static long peakKb()
 {
@@ -55,8 +64,7 @@ int main(int argc, char **argv)
     grid.SetRow(-1);
     grid.SetFormula(QStringLiteral("RC6-RC7"));
 
-    QElapsedTimer t;
-    t.start();
+    struct Clock { qint64 c0 = cpuMs(); QElapsedTimer w; Clock() { w.start(); } qint64 elapsed() const { return cpuMs() - c0; } } t;
     Recordset rs = db.query(QStringLiteral("SELECT * FROM t"));
     const qint64 tQuery = t.elapsed();
     grid.SetMaxRows(0);
@@ -86,8 +94,10 @@ int main(int argc, char **argv)
     const qint64 tShow = t.elapsed();
     std::printf("report: %d data rows -> %d grid rows; total %s, net %s\n", rows, grid.MaxRows(),
                 qPrintable(grid.DisplayText(3, grid.MaxRows())), qPrintable(grid.DisplayText(8, grid.MaxRows())));
-    std::printf("  query %lld ms, fill %lld ms, total row %lld ms, subtotals %lld ms, show %lld ms: %lld ms from query, %lld ms grid only\n",
-                tQuery, tFill - tQuery, tTotal - tFill, tSub - tTotal, tShow - tSub, tShow, tShow - tQuery);
+    std::printf("  CPU time: query %lld ms, fill %lld ms, total row %lld ms, subtotals %lld ms, show %lld ms:"
+                " %lld ms from the query on, %lld ms from the recordset on (wall clock %lld ms)\n",
+                tQuery, tFill - tQuery, tTotal - tFill, tSub - tTotal, tShow - tSub, tShow, tShow - tQuery,
+                qint64(t.w.elapsed()));
     std::printf("  peak memory %ld MB (before the grid %ld MB)\n", peakKb() / 1024, before / 1024);
 
     // Slip-like grid: 10,000 rows, column 6 = RC3+RC4+RC5, total row summing 2..6.

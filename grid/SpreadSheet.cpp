@@ -92,8 +92,11 @@ Impl::Impl(SpreadSheet *q) : q(q)
 int Impl::allocRows(int count)
 {
     const size_t first = rows.size(), n = first + size_t(count);
-    auto grow = [n](auto &v) {
-        if (v.capacity() < n) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+    // Room for the total and subtotal rows that usually follow a fill, so that they do not
+    // move the whole column again.
+    const size_t room = count > 1024 ? n + n / 8 + 1024 : std::max(n, size_t(rows.capacity() + rows.capacity() / 2));
+    auto grow = [n, room](auto &v) {
+        if (v.capacity() < n) v.reserve(std::max(room, n));
         v.resize(n);
     };
     grow(rows);
@@ -244,7 +247,31 @@ const Style &Impl::pickHeader(int a, int c, int r) const
     return best ? *best : headerDefaults;
 }
 
-int Impl::cellTypeOf(int c, int s) const { return pick(A_Type, c, s).type; }
+int Impl::cellTypeOf(int c, int s) const
+{
+    const RowInfo &ri = rows[size_t(s)];
+    if (ri.style < 0 && !(ri.flags & RCellStyle)) return numFmt(c, s).type;
+    return pick(A_Type, c, s).type;
+}
+
+FastFmt Impl::numFmt(int c, int s) const
+{
+    const RowInfo &ri = rows[size_t(s)];
+    const bool plain = ri.style < 0 && !(ri.flags & RCellStyle);
+    if (plain) {
+        if (fastFmt.size() != cols.size()) fastFmt.assign(cols.size(), FastFmt());
+        FastFmt &f = fastFmt[size_t(c)];
+        if (f.stamp == stampCounter) return f;
+    }
+    FastFmt f;
+    f.stamp = stampCounter;
+    f.type = pick(A_Type, c, s).type;
+    f.dec = pick(A_Dec, c, s).dec;
+    f.mn = pick(A_Min, c, s).mn;
+    f.mx = pick(A_Max, c, s).mx;
+    if (plain) fastFmt[size_t(c)] = f;
+    return f;
+}
 
 bool Impl::hasColFormulaNode(int c, int r) const
 {
@@ -411,8 +438,10 @@ void Impl::invalidateCaches()
 void Impl::rebuildIndex()
 {
     const int nc = int(cols.size());
-    listeners.assign(size_t(nc), {});
-    colDeps.assign(size_t(nc), {});
+    listeners.resize(size_t(nc));
+    colDeps.resize(size_t(nc));
+    for (auto &l : listeners) l.clear();
+    for (auto &l : colDeps) l.clear();
     colHasDeps.assign(size_t(nc), 0);
     hasRelativeChains = false;
     auto addListener = [&](int c1, int c2, int r1, int r2, CellFormula *cf, ColFormula *f, RangeCache *rc) {
@@ -537,11 +566,14 @@ void Impl::recalc(bool full)
             if (ci.formula) std::fill(ci.formula->visit.begin(), ci.formula->visit.end(), 0u);
     }
     const uint32_t gray = gen * 4 + 1, black = gen * 4 + 2;
-    std::vector<quint64> topo;
-    std::vector<quint64> depbuf;
+    std::vector<quint64> &topo = topoBuf;
+    std::vector<quint64> &depbuf = depBuf;
+    topo.clear();
+    depbuf.clear();
     struct Frame { quint64 n; size_t begin, end, idx; };
     std::vector<Frame> stack;
     QSet<quint64> cyclic;
+    std::vector<int> leafCols;
 
     auto visitRoot = [&](quint64 root) {
         uint32_t &v0 = visitOf(root);
@@ -581,12 +613,16 @@ void Impl::recalc(bool full)
         invalidateCaches();
         for (auto &cf : cellFormulas)
             if (!cf->none && cf->row >= 1 && cf->row <= maxRows) visitRoot(nodeId(cf->col, cf->row));
-        for (int c = 1; c < int(cols.size()); ++c)
-            if (cols[size_t(c)].formula)
-                for (int r = 1; r <= maxRows; ++r)
-                    if (hasColFormulaNode(c, r)) visitRoot(nodeId(c, r));
+        for (int c = 1; c < int(cols.size()); ++c) {
+            if (!cols[size_t(c)].formula) continue;
+            // Nothing refers to this column: its cells come last, in any order.
+            if (!colHasDeps[size_t(c)]) { leafCols.push_back(c); continue; }
+            for (int r = 1; r <= maxRows; ++r)
+                if (hasColFormulaNode(c, r)) visitRoot(nodeId(c, r));
+        }
     } else {
-        std::vector<quint64> seeds;
+        std::vector<quint64> &seeds = seedBuf;
+        seeds.clear();
         for (quint64 v : pendingValues) {
             const int c = int(v >> 32), r = int(v & 0xffffffffu);
             if (r >= 1 && r <= maxRows) dependents(c, r, seeds);
@@ -612,6 +648,22 @@ void Impl::recalc(bool full)
         writeCell(c, r, s, nc);
         changedCells.push_back(n);
     }
+    for (int c : leafCols) {
+        const bool anyCell = cols[size_t(c)].cellFormulaCount > 0;
+        for (int r = 1; r <= maxRows; ++r) {
+            const int s = storageOf(r);
+            if (anyCell && cellFormulaAt(c, s)) continue;
+            const FVal v = evalAt(c, r);
+            Cell &old = cols[size_t(c)].cells[size_t(s)];
+            const uint8_t kind = uint8_t((v.err ? KErr : KNum) | FColFormula);
+            const double num = v.err ? double(v.err) : v.v;
+            if (old.kind == kind && old.num == num) continue;
+            old.kind = kind;
+            old.num = num;
+            old.text.clear();
+            changedCells.push_back(nodeId(c, r));
+        }
+    }
 }
 
 void Impl::flush()
@@ -627,17 +679,14 @@ void Impl::flush()
     std::vector<quint64> changed;
     changed.swap(changedCells);
     inFlush = false;
+    if (!q->m_redraw && !changed.empty()) layoutDirty = true;
     for (quint64 n : changed) {
         const int c = int(n >> 32), r = int(n & 0xffffffffu);
-        q->cellsChanged(c, r, c, r);
+        if (q->m_redraw) q->sheetCellsChanged(c, r, c, r);
         q->sheetFormulaValueChanged(c, r);
     }
 }
 
-void Impl::afterWrite()
-{
-    if (q->m_redraw) flush();
-}
 
 void Impl::addColumnFormulaNodes(int r1, int r2)
 {
@@ -916,23 +965,27 @@ bool SpreadSheet::storeValue(int col, int row, int kind, double num, const QStri
         if (notify) layoutChanged();
         return true;
     }
-    if (!validCell(col, row)) return false;
+    if (col < 1 || col >= int(d->cols.size()) || row < 1 || row > int(d->order.size())) return false;
     const int s = d->storageOf(row);
-    if (CellFormula *cf = d->cellFormulaAt(col, s)) {
-        if (!cf->none) return false;
-    } else if (d->cols[size_t(col)].formula) {
+    ColInfo &ci = d->cols[size_t(col)];
+    if (ci.cellFormulaCount > 0) {
+        if (CellFormula *cf = d->cellFormulaAt(col, s)) {
+            if (!cf->none) return false;
+        } else if (ci.formula) {
+            return false;
+        }
+    } else if (ci.formula) {
         return false;
     }
     Cell nc;
-    if (d->cellTypeOf(col, s) == Spread::CellTypeNumber) {
+    const FastFmt fmt = d->numFmt(col, s);
+    if (fmt.type == Spread::CellTypeNumber) {
         double v = num;
         bool empty = kind == KEmpty;
         if (kind == KText && !parseNumberText(text, v, empty)) return false;
         if (!empty) {
-            const Style &st = d->pick(A_Min, col, s);
-            const Style &sx = d->pick(A_Max, col, s);
-            v = roundTo(v, d->pick(A_Dec, col, s).dec);
-            if (v < st.mn || v > sx.mx) return false;
+            v = roundTo(v, fmt.dec);
+            if (v < fmt.mn || v > fmt.mx) return false;
             nc.kind = KNum;
             nc.num = v;
         }
@@ -943,8 +996,6 @@ bool SpreadSheet::storeValue(int col, int row, int kind, double num, const QStri
         nc.kind = KText;
         nc.text = text;
     }
-    CellFormula *none = d->cellFormulaAt(col, s);
-    if (none) nc.kind |= 0; // a cell taken out of its column formula holds a plain value
     d->writeCell(col, row, s, nc);
     d->noteValueChanged(col, row);
     if (notify) {
@@ -962,14 +1013,22 @@ bool SpreadSheet::SetText(int col, int row, const QString &text)
 static bool variantNumber(const QVariant &v, double &out)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::LongLong: out = double(*static_cast<const qlonglong *>(v.constData())); return true;
+    case QMetaType::Int: out = double(*static_cast<const int *>(v.constData())); return true;
+    case QMetaType::Double: out = *static_cast<const double *>(v.constData()); return std::isfinite(out);
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Float: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
         out = v.toDouble();
         return std::isfinite(out);
     default:
         return false;
     }
+}
+
+static QString variantText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) return *static_cast<const QString *>(v.constData());
+    return v.toString();
 }
 
 bool SpreadSheet::SetText(int col, int row, const QVariant &value)
@@ -981,7 +1040,8 @@ bool SpreadSheet::SetText(int col, int row, const QVariant &value)
             return storeValue(col, row, KText, 0, plainNumber(n), true);
         return storeValue(col, row, KNum, n, QString(), true);
     }
-    return SetText(col, row, value.toString());
+    const QString t = variantText(value);
+    return storeValue(col, row, t.isEmpty() ? KEmpty : KText, 0, t, true);
 }
 
 void SpreadSheet::SetRowValues(int row, const QVector<QVariant> &values, int firstCol)
@@ -998,7 +1058,7 @@ void SpreadSheet::SetRowValues(int row, const QVector<QVariant> &values, int fir
             if (d->cellTypeOf(col, s) != Spread::CellTypeNumber) storeValue(col, row, KText, 0, plainNumber(n), false);
             else storeValue(col, row, KNum, n, QString(), false);
         } else {
-            const QString t = v.toString();
+            const QString t = variantText(v);
             storeValue(col, row, t.isEmpty() ? KEmpty : KText, 0, t, false);
         }
     }
@@ -1700,7 +1760,12 @@ QString SpreadSheet::TypeButtonText() const { return validAny(m_col, m_row) ? st
 void SpreadSheet::SetTypeButtonText(const QString &t) { applyStyle(A_BtnText, [t](Style &s) { s.btnText = t; }); }
 void SpreadSheet::SetTypeButtonTextColor(const QColor &c) { applyStyle(A_BtnColor, [c](Style &s) { s.btnColor = c; }); }
 void SpreadSheet::SetTypeButtonAlign(int a) { applyStyle(A_BtnAlign, [a](Style &s) { s.btnAlign = a; }); }
-void SpreadSheet::SetTypeButtonPicture(const QPixmap &p) { applyStyle(A_BtnPic, [p](Style &s) { s.btnPic = p; }); }
+void SpreadSheet::SetTypeButtonPicture(const QPixmap &p)
+{
+    d->pictures.push_back(p);
+    const int idx = int(d->pictures.size()) - 1;
+    applyStyle(A_BtnPic, [idx](Style &s) { s.btnPic = idx; });
+}
 
 QString SpreadSheet::CellTag() const { return CellTagAt(m_col, m_row); }
 
@@ -1779,7 +1844,8 @@ SpreadCellFormat SpreadSheet::FormatAt(int col, int row) const
     f.buttonText = st(A_BtnText).btnText;
     f.buttonTextColor = st(A_BtnColor).btnColor;
     f.buttonAlign = st(A_BtnAlign).btnAlign;
-    f.buttonPicture = st(A_BtnPic).btnPic;
+    const int pic = st(A_BtnPic).btnPic;
+    if (pic >= 0 && pic < int(d->pictures.size())) f.buttonPicture = d->pictures[size_t(pic)];
     return f;
 }
 

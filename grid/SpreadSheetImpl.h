@@ -94,7 +94,15 @@ struct Style
     QString btnText;
     QColor btnColor;
     int btnAlign = 0;
-    QPixmap btnPic;
+    int btnPic = -1;   // index into Impl::pictures
+};
+
+// The number format of a plain row's cell, resolved once per column until a setting changes.
+struct FastFmt
+{
+    uint32_t stamp = 0xffffffffu;
+    int type = Spread::CellTypeEdit, dec = 2;
+    double mn = -1e15, mx = 1e15;
 };
 
 enum : uint8_t { RHidden = 1, RCellStyle = 2, RTag = 4, RHeader = 8, RSpan = 16, RCellFormula = 32, RBorder = 64 };
@@ -195,6 +203,8 @@ struct Impl
     std::unordered_map<int, HeaderCell> rowHeaders;
     std::unordered_map<quint64, HeaderCell> colHeaders;
     std::vector<SpanRec> spans;
+    std::vector<QPixmap> pictures;
+    mutable std::vector<FastFmt> fastFmt;
     uint32_t stampCounter = 0;
     QColor oddBack, oddFore, evenBack, evenFore;
     int actionKeys[3] = {0, 0, 0};
@@ -226,6 +236,8 @@ struct Impl
     const Style &pick(int a, int c, int s) const;
     const Style &pickHeader(int a, int c, int r) const;
     int cellTypeOf(int c, int s) const;
+    FastFmt numFmt(int c, int s) const;
+    std::vector<quint64> topoBuf, depBuf, seedBuf;
 
     bool hasColFormulaNode(int c, int r) const;
     CellFormula *cellFormulaAt(int c, int s) const;
@@ -245,7 +257,10 @@ struct Impl
     void noteNode(int c, int r);
     void recalc(bool full);
     void flush();
-    void afterWrite();
+    void afterWrite()
+    {
+        if (q->ReDraw() && (pendingFull || !pendingValues.empty() || !pendingNodes.empty())) flush();
+    }
     void addColumnFormulaNodes(int r1, int r2);
     void dropFormulaFlag(int c, int s);
     void removeCellFormula(int c, int s);
