@@ -1,6 +1,8 @@
 // The seven report windows on a real database: the whole grid after F5 (rows, labels,
 // numbers, subtotal and total rows), the filter, the notices, the keys and the print header.
 #include "RptFixture.h"
+#include "../grid/tst_printkit.h"
+#include "../grid/xls_read.h"
 #include "TestEnv.h"
 #include "controls/DateRules.h"
 #include "controls/VXTerm.h"
@@ -8,7 +10,11 @@
 #include "core/modAreaPart.h"
 #include "core/modMain.h"
 #include "core/modMerulin.h"
+#include "grid/FrmSPPrint_Preview.h"
+#include "grid/FrmSPPrint_PrintDlg.h"
+#include "grid/cFpPreview.h"
 #include "grid/fpSpread.h"
+#include "grid/modExcel_sp.h"
 #include "grid/modSpread60.h"
 #include "platform/ChameleonButton.h"
 #include "reports/FrmRPT_car1.h"
@@ -19,6 +25,7 @@
 #include "reports/FrmRPT_car6.h"
 #include "reports/FrmRPT_car7.h"
 #include <QComboBox>
+#include <QJsonArray>
 #include <QFile>
 #include <QLineEdit>
 #include <QtTest>
@@ -80,6 +87,8 @@ private slots:
     void keys();
     void printHeader_data();
     void printHeader();
+    void printsThroughPreview();
+    void exportsToExcel();
 
 private:
     QStringList notices();
@@ -90,6 +99,8 @@ private:
 
 void TstReports::initTestCase()
 {
+    printkit::prepare();
+    FpPreview()->SetAppName("Pelmora");
     DateRules::SetTodaySource([] { return QDate(2024, 3, 15); });
     gSubTotalMode = 1;
     gSpreadShadow = true;
@@ -430,6 +441,67 @@ void TstReports::printHeader()
     w->htCarNo[0]->setText(from);
     w->htCarNo[1]->setText(to);
     QCOMPARE(w->PrintHeadCenter(), header);
+}
+
+// F7: the preview of the grid as it stands, printed from there to a PDF file, with the
+// caption as title and the filter of the moment in the header.
+void TstReports::printsThroughPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString pdf = m_env->root() + "/report.pdf";
+    printer.setOutputFileName(pdf);
+    SetPrintTarget(&printer);
+    std::unique_ptr<RptWindow> w(open(1));
+    w->hmDate->setText2("2024-03-31");
+    runF5(w.get());
+    // Changed after the query: the header shows the boxes as they stand.
+    w->htCarNo[1]->setText("12");
+    bool previewed = false;
+    printkit::onModal<FrmSPPrint_PrintDlg>([](FrmSPPrint_PrintDlg *d) { QTest::mouseClick(d->Command2(), Qt::LeftButton); });
+    printkit::onModal<FrmSPPrint_Preview>([&](FrmSPPrint_Preview *p) {
+        previewed = true;
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    QTest::keyClick(w->spList, Qt::Key_F7);
+    SetPrintTarget(nullptr);
+    QVERIFY(previewed);
+    const QString text = printkit::pdfText(pdf).simplified();
+    QVERIFY2(text.contains("차량별 수입지출 현황"), qPrintable(text));
+    QVERIFY2(text.contains("( 전표일자: 2024-03-01 ~ 2024-03-31, 차호: ~ 12 )"), qPrintable(text));
+    QVERIFY(text.contains("[차량계]"));
+    QVERIFY(text.contains("[합 계] 1,210 2,270 3,330 6,810 1,290 5,520"));
+    QCOMPARE(w->spList->MaxRows(), 11);
+}
+
+// F8: the grid's rows, subtotal and total rows included, in an Excel file read back by xlrd.
+void TstReports::exportsToExcel()
+{
+    QString exported;
+    SetExcelFileOpener([&](const QString &path) { exported = path; });
+    std::unique_ptr<RptWindow> w(open(7));
+    w->hmDate->setText2("2024-03-31");
+    runF5(w.get());
+    BoxAnswerer boxes;
+    boxes.answer({"Yes"});
+    QTest::keyClick(w->spList, Qt::Key_F8);
+    SetExcelFileOpener({});
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY(!exported.isEmpty());
+    QString why;
+    const QJsonObject x = readXls(exported, qEnvironmentVariable("PELMORA_SOURCE_DIR") + "/tests/grid/xls_read.py", &why);
+    QVERIFY2(!x.isEmpty(), qPrintable(why));
+    const QJsonObject sheet = x["sheets"].toArray()[0].toObject();
+    QCOMPARE(sheet["nrows"].toInt(), 5);
+    auto cell = [&](int r, int c) { return sheet["cells"].toArray()[r].toArray()[c].toArray()[1].toVariant(); };
+    QCOMPARE(cell(0, 6).toString(), QString("순수입금액"));
+    QCOMPARE(cell(1, 0).toString(), QString("2024-03-01"));
+    QCOMPARE(cell(3, 6).toDouble(), -720.0);
+    QCOMPARE(cell(4, 0).toString(), QString("[합 계]"));
+    QCOMPARE(cell(4, 6).toDouble(), 5520.0);
+    // The grid is as it was.
+    QCOMPARE(w->spList->MaxRows(), 4);
 }
 
 QTEST_MAIN(TstReports)
