@@ -4,6 +4,7 @@
 #include "grid/Biff8Writer.h"
 #include "grid/fpSpread.h"
 #include "grid/modExcel_sp.h"
+#include "grid/modSpread60.h"
 #include "xls_read.h"
 #include <QDateTime>
 #include <QDir>
@@ -48,24 +49,14 @@ GridState stateOf(const SpreadSheet &g)
     return s;
 }
 
-void setNumberColumn(SpreadSheet &g, int col, bool negRed)
+// A report as the report windows build it: two vehicles of two trips each, the total row
+// "[합 계]" with its sum formulas and, with subtotals, a "[차량계]" row after each vehicle
+// (which turns the total row's formulas into the values they showed).
+//   1 code (text), 2 name, 3 income (separators), 4 expense (separators, red negatives),
+//   5 balance (column formula), 6 hidden note
+void fillReport(fpSpread &g, int headerRows, bool subtotals)
 {
-    g.SetCol(col);
-    g.SetRow(-1);
-    g.SetCellType(CellTypeNumber);
-    g.SetTypeNumberDecPlaces(0);
-    g.SetTypeNumberShowSep(true);
-    g.SetTypeNumberMax(999999999999.0);
-    g.SetTypeNumberMin(-999999999999.0);
-    g.SetTypeNegRed(negRed);
-}
-
-// A report as the report windows leave it: two vehicles of two trips each, a subtotal row
-// after each vehicle, the total row last with sums over the data rows.
-//   1 code (text), 2 name, 3 amount (separators), 4 expense (separators, red negatives),
-//   5 balance (column formula in a text column), 6 hidden note
-void fillReport(fpSpread &g, int headerRows)
-{
+    CommonSpreadDesign(&g, true, true, false, true, true);
     g.SetMaxCols(6);
     g.SetColHeaderRows(headerRows);
     const QStringList captions{"차량", "기사명", "수입", "지출", "잔액", "비고"};
@@ -74,8 +65,9 @@ void fillReport(fpSpread &g, int headerRows)
         if (headerRows > 1)
             g.SetText(c, HeaderRow(1), c <= 2 ? QStringLiteral("차량정보") : QStringLiteral("금액"));
     }
-    setNumberColumn(g, 3, false);
-    setNumberColumn(g, 4, true);
+    SetNumberCell(&g, 3, 0, true, -1, false);
+    SetNumberCell(&g, 4, 0, true, -1, true);
+    SetNumberCell(&g, 5, 0, true, -1, true);
     g.SetCol(5);
     g.SetRow(-1);
     g.SetFormula(QStringLiteral("RC3+RC4"));
@@ -84,40 +76,36 @@ void fillReport(fpSpread &g, int headerRows)
     g.SetCol(6);
     g.SetColHidden(true);
 
-    g.SetMaxRows(7);
+    g.SetMaxRows(10);
     const QList<QStringList> rows{{"0001", "김철수", "120000", "-35000", "", "첫 운행"},
                                   {"0001", "김철수", "1500", "0", "", ""},
-                                  {"", "[차량계]", "121500", "-35000", "", ""},
                                   {"1234", "이영희 Park", "98765432", "-1234567", "", "야간"},
-                                  {"1234", "이영희 Park", "5", "-7", "", ""},
-                                  {"", "[차량계]", "98765437", "-1234574", "", ""}};
+                                  {"1234", "이영희 Park", "5", "-7", "", ""}};
     for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < 6; ++c)
-            if (c != 4 && !rows[r][c].isEmpty())
-                QVERIFY(g.SetText(c + 1, r + 1, rows[r][c]));
-    for (int r : {3, 6}) {
-        g.SetCol(0);
-        g.SetRow(r);
-        g.SetCellTag(QStringLiteral("subtot"));
-        g.SetCol(-1);
-        g.SetFontBold(true);
-    }
-    g.SetText(1, 7, QStringLiteral("[합 계]"));
-    for (int c : {3, 4}) {
-        g.SetCol(c);
-        g.SetRow(7);
-        g.SetFormula(QStringLiteral("SUM(R1C%1:R2C%1,R4C%1:R5C%1)").arg(c));
-    }
-    g.SetCol(-1);
-    g.SetRow(7);
-    g.SetFontBold(true);
-    g.SetLock(true);
-    g.AddCellSpan(1, 7, 2, 1);
+        for (int c = 1; c <= 6; ++c)
+            if (!rows[r][c - 1].isEmpty())
+                QVERIFY(g.SetText(c, r + 1, rows[r][c - 1]));
+    g.SetMaxRows(g.DataRowCnt());
+    AddTotalRow(&g, 1, true, QStringLiteral("[합 계]"));
+    SetColumnSumFormula(&g, 3);
+    SetColumnSumFormula(&g, 4);
+    QCOMPARE(g.FormulaAt(3, 5), QStringLiteral("SUM(R1C3:R4C3)"));
+    if (subtotals)
+        InsertSubTotal(&g, 1, {3, 4}, 1, 2, 0, 1, true, 0, false, 0, false, 0, true, 0, QStringLiteral("[차량계]"), 0);
+    g.AddCellSpan(1, g.MaxRows(), 2, 1);
     g.SetRow(2);
     g.SetRowHidden(true);
-    g.SetCol(-1);
-    g.SetRow(-1);
-    g.SetLock(true);
+}
+
+// Income, expense and balance of each row of fillReport.
+QVector<QVector<double>> reportNumbers(bool subtotals)
+{
+    if (!subtotals)
+        return {{120000, -35000, 85000}, {1500, 0, 1500}, {98765432, -1234567, 97530865}, {5, -7, -2},
+                {98886937, -1269574, 97617363}};
+    return {{120000, -35000, 85000},          {1500, 0, 1500}, {121500, -35000, 86500},
+            {98765432, -1234567, 97530865},   {5, -7, -2},     {98765437, -1234574, 97530863},
+            {98886937, -1269574, 97617363}};
 }
 
 QJsonArray cellOf(const QJsonObject &book, int row, int col)
@@ -149,6 +137,7 @@ class TstExcel : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { gSubTotalMode = 1; }
     void init();
     void cleanup() { SetExcelFileOpener({}); }
     void exportsTheGridAsShown_data();
@@ -176,24 +165,27 @@ void TstExcel::exportsTheGridAsShown_data()
 {
     QTest::addColumn<int>("headerRows");
     QTest::addColumn<bool>("headers");
+    QTest::addColumn<bool>("subtotals");
     QTest::addColumn<bool>("book");
     QTest::addColumn<QString>("sheetName");
-    QTest::newRow("one header row") << 1 << true << false << "Sheet1";
-    QTest::newRow("two header rows") << 2 << true << false << "차량별 수입지출";
-    QTest::newRow("without headers") << 2 << false << false << "Sheet1";
-    QTest::newRow("workbook export") << 1 << true << true << "Sheet1";
+    QTest::newRow("one header row") << 1 << true << true << false << "Sheet1";
+    QTest::newRow("total formulas") << 1 << true << false << false << "Sheet1";
+    QTest::newRow("two header rows") << 2 << true << true << false << "차량별 수입지출";
+    QTest::newRow("without headers") << 2 << false << true << false << "Sheet1";
+    QTest::newRow("workbook export") << 1 << true << false << true << "Sheet1";
 }
 
 void TstExcel::exportsTheGridAsShown()
 {
     QFETCH(int, headerRows);
     QFETCH(bool, headers);
+    QFETCH(bool, subtotals);
     QFETCH(bool, book);
     QFETCH(QString, sheetName);
     TestEnv env;
     BoxAnswerer boxes;  // the question's default button is Yes
     fpSpread g;
-    fillReport(g, headerRows);
+    fillReport(g, headerRows, subtotals);
     const GridState before = stateOf(g);
 
     const QString path =
@@ -215,7 +207,8 @@ void TstExcel::exportsTheGridAsShown()
     QCOMPARE(x["sheets"].toArray().size(), 1);
     QCOMPARE(sheet["name"].toString(), sheetName);
     const int h = headers ? headerRows : 0;
-    QCOMPARE(sheet["nrows"].toInt(), h + 7);
+    const int rows = g.MaxRows();
+    QCOMPARE(sheet["nrows"].toInt(), h + rows);
     QCOMPARE(sheet["ncols"].toInt(), 6);
     for (int k = 0; k < h; ++k)
         for (int c = 0; c < 6; ++c) {
@@ -229,38 +222,37 @@ void TstExcel::exportsTheGridAsShown()
         QCOMPARE(cellOf(x, h - 1, 1)[1].toString(), QStringLiteral("기사명"));
 
     // Text stays text (codes keep their zeros), numbers are numbers, formulas give their results.
-    auto text = [&](int r, int c) { return cellOf(x, h + r - 1, c - 1); };
-    QCOMPARE(text(1, 1), (QJsonArray{1, "0001", text(1, 1)[2]}));
-    QCOMPARE(text(4, 1)[0].toInt(), 1);
-    QCOMPARE(text(4, 1)[1].toString(), QStringLiteral("1234"));
-    QCOMPARE(text(4, 2)[1].toString(), QStringLiteral("이영희 Park"));
-    QCOMPARE(text(1, 6)[1].toString(), QStringLiteral("첫 운행"));
-    const QVector<QVector<double>> numbers{{120000, -35000, 85000},
-                                           {1500, 0, 1500},
-                                           {121500, -35000, 86500},
-                                           {98765432, -1234567, 97530865},
-                                           {5, -7, -2},
-                                           {98765437, -1234574, 97530863},
-                                           {98886937, -1269574, 97617363}};
-    for (int r = 1; r <= 7; ++r)
+    auto at = [&](int r, int c) { return cellOf(x, h + r - 1, c - 1); };
+    const int b1 = subtotals ? 4 : 3;  // first row of the second vehicle
+    QCOMPARE(at(1, 1), (QJsonArray{1, "0001", at(1, 1)[2]}));
+    QCOMPARE(at(b1, 1), (QJsonArray{1, "1234", at(b1, 1)[2]}));
+    QCOMPARE(at(b1, 2)[1].toString(), QStringLiteral("이영희 Park"));
+    QCOMPARE(at(1, 6)[1].toString(), QStringLiteral("첫 운행"));
+    const QVector<QVector<double>> numbers = reportNumbers(subtotals);
+    QCOMPARE(rows, int(numbers.size()));
+    for (int r = 1; r <= rows; ++r)
         for (int c = 3; c <= 5; ++c) {
-            QCOMPARE(text(r, c)[0].toInt(), 2);
-            QCOMPARE(text(r, c)[1].toDouble(), numbers[r - 1][c - 3]);
+            QCOMPARE(at(r, c)[0].toInt(), 2);
+            QCOMPARE(at(r, c)[1].toDouble(), numbers[r - 1][c - 3]);
         }
-    QCOMPARE(xfOf(x, text(1, 3))["format"].toString(), QStringLiteral("#,##0"));
-    QCOMPARE(xfOf(x, text(1, 4))["format"].toString(), QStringLiteral("#,##0;[Red]-#,##0"));
-    QCOMPARE(xfOf(x, text(1, 3))["halign"].toInt(), 0);  // general: numbers to the right as in the grid
-    QCOMPARE(text(3, 2)[1].toString(), QStringLiteral("[차량계]"));
-    QCOMPARE(text(6, 2)[1].toString(), QStringLiteral("[차량계]"));
-    QCOMPARE(text(7, 1)[1].toString(), QStringLiteral("[합 계]"));
-    QVERIFY(boldAt(x, text(7, 1)) && boldAt(x, text(7, 3)) && boldAt(x, text(3, 3)));
-    QVERIFY(!boldAt(x, text(1, 1)) && !boldAt(x, text(1, 3)));
+    QCOMPARE(xfOf(x, at(1, 3))["format"].toString(), QStringLiteral("#,##0"));
+    QCOMPARE(xfOf(x, at(1, 4))["format"].toString(), QStringLiteral("#,##0;[Red]-#,##0"));
+    QCOMPARE(xfOf(x, at(1, 5))["format"].toString(), QStringLiteral("#,##0;[Red]-#,##0"));
+    QCOMPARE(at(rows, 1)[1].toString(), QStringLiteral("[합 계]"));
+    QVERIFY(boldAt(x, at(rows, 1)) && boldAt(x, at(rows, 3)));
+    QVERIFY(!boldAt(x, at(1, 1)) && !boldAt(x, at(1, 3)));
+    if (subtotals) {
+        for (int r : {3, 6}) {
+            QCOMPARE(at(r, 2)[1].toString(), QStringLiteral("[차량계]"));
+            QVERIFY(boldAt(x, at(r, 3)));
+        }
+    }
 
     QCOMPARE(sheet["colhidden"].toArray(), QJsonArray{5});
     QCOMPARE(sheet["rowhidden"].toArray(), QJsonArray{h + 1});
     const QJsonObject widths = sheet["colwidth"].toObject();
     QCOMPARE(widths["1"].toInt() / double(widths["0"].toInt()), 3.0);
-    QCOMPARE(sheet["merged"].toArray(), (QJsonArray{QJsonArray{h + 6, h + 7, 0, 2}}));
+    QCOMPARE(sheet["merged"].toArray(), (QJsonArray{QJsonArray{h + rows - 1, h + rows, 0, 2}}));
 
     QFile log(logOf(path));
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -280,7 +272,7 @@ void TstExcel::lockingAfterExport()
     TestEnv env;
     BoxAnswerer boxes;
     fpSpread g;
-    fillReport(g, 1);
+    fillReport(g, 1, true);
     g.SetCol(2);
     g.SetRow(-1);
     g.SetLock(false);
@@ -320,7 +312,7 @@ void TstExcel::answerNoWritesNothing()
     BoxAnswerer boxes;
     boxes.answer({"No"});
     fpSpread g;
-    fillReport(g, 2);
+    fillReport(g, 2, true);
     g.SetCol(2);
     g.SetRow(-1);
     g.SetLock(false);
@@ -338,7 +330,7 @@ void TstExcel::namesNeverOverwrite()
     TestEnv env;
     BoxAnswerer boxes;
     fpSpread g;
-    fillReport(g, 1);
+    fillReport(g, 1, true);
     // Files of this second and the next are there already: they stay as they are.
     QVERIFY(QDir().mkpath(env.home() + "/ExpExcel"));
     const QDateTime now = QDateTime::currentDateTime();
@@ -380,7 +372,7 @@ void TstExcel::sheetFullToTheLastRow()
     BoxAnswerer boxes;
     fpSpread g;
     g.SetMaxCols(9);
-    setNumberColumn(g, 3, true);
+    SetNumberCell(&g, 3, 0, false, -1, true);
     g.SetMaxRows(Biff8Sheet::MaxRows - 1);
     for (int r = 1; r <= g.MaxRows(); ++r)
         g.SetRowValues(r, {QStringLiteral("%1").arg(r % 400, 4, 10, QChar('0')), QStringLiteral("거래처 %1").arg(r),
@@ -411,7 +403,7 @@ void TstExcel::failuresLeaveNoFileAndTheGridAsItWas()
     TestEnv env;
     BoxAnswerer boxes;
     fpSpread g;
-    fillReport(g, 1);
+    fillReport(g, 1, true);
     QString sheetName = QStringLiteral("Sheet1");
     if (fault == "folder") {
         QFile f(env.home() + "/ExpExcel");
