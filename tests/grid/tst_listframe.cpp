@@ -1,0 +1,238 @@
+// The list window frame inside a real MDI area: placement, minimum size, saved position and
+// column widths.
+#include "TestEnv.h"
+#include "core/modFormIni.h"
+#include "core/modMain.h"
+#include "core/PreviewEntry.h"
+#include "core/modTwips.h"
+#include "grid/ListFrame.h"
+#include "grid/fpSpread.h"
+#include "platform/ChameleonButton.h"
+#include "platform/ProfileIni.h"
+#include "platform/SSPanel.h"
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+class ReportLike : public ListFrame
+{
+public:
+    ReportLike() : ListFrame(SpecFor("FrmRPT_car1")) {}
+protected:
+    void OnLoad() override
+    {
+        spList->SetMaxCols(5);
+        spList->SetMaxRows(3);
+    }
+};
+
+struct Host
+{
+    QMainWindow main;
+    QMdiArea *mdi = new QMdiArea;
+    Host()
+    {
+        main.setCentralWidget(mdi);
+        main.resize(1400, 900);
+        main.show();
+        QTest::qWaitForWindowExposed(&main);
+    }
+    QMdiSubWindow *open(ListFrame *w)
+    {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = mdi->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        return sub;
+    }
+};
+}
+
+class TstListFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { gSpreadShadow = true; }
+    void specTable_data();
+    void specTable();
+    void firstOpening();
+    void unloadRules_data();
+    void unloadRules();
+    void storedPositionNotAboveZero();
+    void minimumSize();
+    void entryLayout();
+    void blockColumnWidths();
+};
+
+void TstListFrame::specTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<bool>("buttons");
+    QTest::newRow("office") << "FBOffice_admin" << "사업장코드 관리" << 10350 << 9075 << true;
+    QTest::newRow("car") << "FBCar_admin" << "차량코드 관리" << 10350 << 9075 << true;
+    QTest::newRow("sale") << "FrmSlip_sale" << "운행전표" << 11175 << 9195 << false;
+    QTest::newRow("expsel") << "FrmSlip_expsel" << "여비지출 검색" << 8880 << 8895 << true;
+    QTest::newRow("car7") << "FrmRPT_car7" << "일자별 총수입 현황" << 10905 << 9195 << true;
+}
+
+void TstListFrame::specTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(bool, buttons);
+    ListFrame f(ListFrame::SpecFor(name));
+    QCOMPARE(f.objectName(), name);
+    QCOMPARE(f.windowTitle(), caption);
+    QCOMPARE(f.spec().widthTw, w);
+    QCOMPARE(f.spec().heightTw, h);
+    QCOMPARE(f.btnExcel != nullptr, buttons);
+    QCOMPARE(f.btnPrint != nullptr, buttons);
+    QVERIFY(f.btnClose);
+    QCOMPARE(f.spList->objectName(), QString("spList"));
+}
+
+void TstListFrame::firstOpening()
+{
+    TestEnv env;
+    Host host;
+    auto *w = new ReportLike;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    const double scaleWidth = host.mdi->viewport()->width() * TwipsPerPixelX();
+    QCOMPARE(sub->y(), 0);
+    QCOMPARE(sub->x(), int((scaleWidth - 10905) / 2 / TwipsPerPixelX()));
+    QCOMPARE(w->width(), TwipsToPxX(10905));
+    // The grid fills its panel.
+    QCOMPARE(w->spList->width(), w->pnlList->width() - 2 * TwipsToPxX(45));
+    QCOMPARE(w->pnlList->height(), w->height() - w->pnlList->y());
+    sub->close();
+    QVERIFY(!QFile::exists(FormIniPath("FrmRPT_car1")));
+}
+
+void TstListFrame::unloadRules_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("untouched") << "none" << QStringList{};
+    QTest::newRow("moved") << "move" << QStringList{"WindowState", "Left", "Top", "Width", "Height"};
+    QTest::newRow("maximised") << "max" << QStringList{"WindowState"};
+    QTest::newRow("minimised") << "min" << QStringList{};
+}
+
+void TstListFrame::unloadRules()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, keys);
+    TestEnv env;
+    Host host;
+    auto *w = new ReportLike;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    if (action == "move")
+        sub->move(sub->x() + 7, sub->y() + 3);
+    else if (action == "max")
+        sub->showMaximized();
+    else if (action == "min")
+        sub->showMinimized();
+    QTest::qWait(20);
+    sub->close();
+    ProfileIni ini(FormIniPath("FrmRPT_car1"));
+    QCOMPARE(ini.keys("FormPosition"), keys);
+    if (action == "max") {
+        QCOMPARE(ini.value("FormPosition", "WindowState"), QString("2"));
+        // Reopened, it is maximised again.
+        auto *again = new ReportLike;
+        QMdiSubWindow *s2 = host.open(again);
+        QTRY_VERIFY(again->IsLoaded());
+        QTRY_VERIFY(s2->isMaximized());
+        s2->close();
+    }
+}
+
+void TstListFrame::storedPositionNotAboveZero()
+{
+    TestEnv env;
+    ProfileIni ini(FormIniPath("FrmRPT_car1"));
+    ini.setValue("FormPosition", "Left", "0");
+    ini.setValue("FormPosition", "Top", "-45");
+    ini.setValue("FormPosition", "Width", "9000");
+    ini.setValue("FormPosition", "Height", "7000");
+    ini.setValue("FormPosition", "WindowState", "0");
+    Host host;
+    auto *w = new ReportLike;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    const double scaleWidth = host.mdi->viewport()->width() * TwipsPerPixelX();
+    QCOMPARE(sub->x(), int((scaleWidth - 10905) / 2 / TwipsPerPixelX()));
+    QCOMPARE(sub->y(), 0);
+    QCOMPARE(sub->width(), TwipsToPxX(9000));
+    QCOMPARE(sub->height(), TwipsToPxY(7000));
+    sub->close();
+}
+
+void TstListFrame::minimumSize()
+{
+    TestEnv env;
+    Host host;
+    auto *w = new ReportLike;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    sub->resize(100, 100);
+    QTRY_COMPARE(sub->width(), TwipsToPxX(ListFrame::MinWidthTw));
+    QTRY_COMPARE(sub->height(), TwipsToPxY(ListFrame::MinHeightTw));
+    // Minimised: nothing is laid out.
+    const QSize listSize = w->spList->size();
+    sub->showMinimized();
+    QTest::qWait(20);
+    QCOMPARE(w->spList->size(), listSize);
+    sub->close();
+}
+
+void TstListFrame::entryLayout()
+{
+    TestEnv env;
+    Host host;
+    auto *w = new ListFrame(ListFrame::SpecFor("FrmSlip_sale"));
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    QVERIFY(w->spTotal);
+    QCOMPARE(w->pnlBottom->y(), w->height() - w->pnlBottom->height());
+    QCOMPARE(w->pnlList->height(), w->height() - w->pnlList->y() - w->pnlBottom->height());
+    QCOMPARE(w->btnClose->focusPolicy(), Qt::NoFocus);
+    QPointer<QMdiSubWindow> p(sub);
+    QTest::mouseClick(w->btnClose, Qt::LeftButton);
+    QTRY_VERIFY(p.isNull());
+}
+
+void TstListFrame::blockColumnWidths()
+{
+    TestEnv env;
+    Host host;
+    auto *w = new ReportLike;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    for (int c = 2; c <= 4; ++c)
+        w->spList->SetColWidth(c, 10 + c);
+    emit w->spList->ColWidthChange(2, 4);
+    ProfileIni ini(FormIniPath("FrmRPT_car1"));
+    QCOMPARE(ini.keys("spList_ColsWidth"), (QStringList{"2", "3", "4"}));
+    QCOMPARE(ini.value("spList_ColsWidth", "3"), QString("13"));
+    sub->close();
+    // Applied at the next load.
+    auto *again = new ReportLike;
+    QMdiSubWindow *s2 = host.open(again);
+    QTRY_VERIFY(again->IsLoaded());
+    QCOMPARE(again->spList->ColWidth(4), 14.0);
+    s2->close();
+}
+
+QTEST_MAIN(TstListFrame)
+#include "tst_listframe.moc"
