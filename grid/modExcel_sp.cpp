@@ -93,7 +93,8 @@ bool reserveNames(const QString &folder, QString &xlsPath, QFile &log, QString *
         if (!xlsTaken && log.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return true;
         if (!xlsTaken && !log.exists())
-            return failWith(why, QStringLiteral("기록 파일을 만들 수 없습니다: %1 (%2)").arg(log.fileName(), log.errorString()));
+            return failWith(why, QStringLiteral("기록 파일을 만들 수 없습니다: %1 (%2)")
+                                     .arg(log.fileName(), log.errorString()));
         QThread::msleep(1001 - QTime::currentTime().msec());
     }
     return failWith(why, QStringLiteral("내보낼 파일 이름이 모두 사용 중입니다: %1").arg(xlsPath));
@@ -119,7 +120,10 @@ ExportResult writeExport(const SpreadSheet &grid, const QString &sheetName, bool
     const int headRows = bHeaders ? grid.ColHeaderRows() : 0;
     QStringList lines{QFileInfo(xlsPath).fileName(),
                       QStringLiteral("시트: ") + sheetName,
-                      QStringLiteral("행: %1 (머리행 %2), 열: %3").arg(grid.MaxRows() + headRows).arg(headRows).arg(grid.MaxCols()),
+                      QStringLiteral("행: %1 (머리행 %2), 열: %3")
+                          .arg(grid.MaxRows() + headRows)
+                          .arg(headRows)
+                          .arg(grid.MaxCols()),
                       ok ? QStringLiteral("결과: 성공") : QStringLiteral("결과: 실패 - ") + why};
     log.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     log.close();
@@ -155,9 +159,13 @@ bool BuildExcelSheet(const SpreadSheet &grid, Biff8Workbook &book, const QString
     const int headRows = bHeaders ? grid.ColHeaderRows() : 0;
     const int rows = grid.MaxRows(), cols = grid.MaxCols();
     if (headRows + rows > Biff8Sheet::MaxRows)
-        return failWith(why, QStringLiteral("행이 너무 많습니다: %1행 (한 시트에 %2행까지)").arg(headRows + rows).arg(Biff8Sheet::MaxRows));
+        return failWith(why, QStringLiteral("행이 너무 많습니다: %1행 (한 시트에 %2행까지)")
+                                 .arg(headRows + rows)
+                                 .arg(Biff8Sheet::MaxRows));
     if (cols > Biff8Sheet::MaxCols)
-        return failWith(why, QStringLiteral("열이 너무 많습니다: %1열 (한 시트에 %2열까지)").arg(cols).arg(Biff8Sheet::MaxCols));
+        return failWith(why, QStringLiteral("열이 너무 많습니다: %1열 (한 시트에 %2열까지)")
+                                 .arg(cols)
+                                 .arg(Biff8Sheet::MaxCols));
     Biff8Sheet *sheet = book.addSheet(sheetName);
     if (!sheet)
         return failWith(why, QStringLiteral("시트 이름으로 쓸 수 없습니다: \"%1\"").arg(sheetName));
