@@ -1,6 +1,7 @@
 #include "core/AppStart.h"
 #include "core/modMain.h"
 #include "core/modNTDrv.h"
+#include "grid/cFpPreview.h"
 #include <QApplication>
 
 int main(int argc, char **argv)
@@ -8,6 +9,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     PrepareApplication(app);
     RegisterBusinessWindows();
+    RegisterPrintEntry();
     InstallLinuxNetDrive();
     return Main();
 }
