@@ -14,7 +14,9 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,6 +26,32 @@ void report(const char *what, std::vector<double> ms)
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
     std::printf("%-34s n=%-5zu median %7.3f ms  p90 %7.3f  p99 %7.3f  max %7.3f\n", what, ms.size(), at(0.5), at(0.9),
                 at(0.99), ms.back());
+}
+
+// What the disk under the database takes for one fdatasync of a small write: a commit with a
+// rollback journal and synchronous FULL makes four of them (journal twice, its folder, the file).
+double syncLatency(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder + "/sync-probe.tmp");
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    if (fd < 0)
+        return -1;
+    char block[4096] = {1};
+    std::vector<double> ms;
+    for (int i = 0; i < 200; ++i) {
+        if (::pwrite(fd, block, sizeof block, 0) < 0)
+            break;
+        QElapsedTimer t;
+        t.start();
+        ::fdatasync(fd);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    ::close(fd);
+    ::unlink(path.constData());
+    if (ms.empty())
+        return -1;
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
 }
 
 bool timed(std::vector<double> &out, const std::function<SlipResult()> &f, SlipResult *r)
@@ -64,6 +92,8 @@ int main(int argc, char **argv)
                 qPrintable(gConn->scalar("PRAGMA synchronous").toString()),
                 gConn->scalar("SELECT MAX(rowid) FROM sale_d").toLongLong(),
                 gConn->scalar("SELECT MAX(rowid) FROM expense_d").toLongLong());
+    const double sync = syncLatency(folder + "/home/DBS");
+    std::printf("disk: fdatasync median %.3f ms (a commit makes 4: floor about %.1f ms)\n", sync, 4 * sync);
     const long long maxSno = gConn->scalar("SELECT MAX(sno) FROM sale_m").toLongLong();
     const long long maxEno = gConn->scalar("SELECT MAX(sno) FROM expense_m").toLongLong();
     QRandomGenerator rnd(7);
