@@ -101,7 +101,7 @@ SqlCond FrmFindFldList::GetSQL(const QString &sFindWd) const
 {
     QStringList allowed;
     for (const QString &f : m_fields)
-        for (const QString &name : f.split(QLatin1Char(','), Qt::SkipEmptyParts)) allowed << name.trimmed();
+        allowed << f.split(QLatin1Char(','));
     SqlCond out;
     QStringList parts;
     for (int i = 0; i < lstFindFld->count(); ++i) {
