@@ -159,6 +159,9 @@ void VXCombo::Clear()
     m_newIndex = -1;
 }
 
+bool VXCombo::TabStop() const { return BoxTabStop(m_cmb); }
+void VXCombo::setTabStop(bool v) { SetBoxTabStop(m_cmb, v); }
+
 int VXCombo::ListCount() const { return m_cmb->count(); }
 
 int VXCombo::ListIndex() const { return m_cmb->currentIndex(); }

@@ -67,6 +67,9 @@ public:
     void ReadProperties(const QVariantMap &bag);
     QVariantMap WriteProperties() const;
 
+    bool TabStop() const;
+    void setTabStop(bool v);
+
     QComboBox *cmbMain() const { return m_cmb; }
     // The size SetListSize gave the opened list, in pixels (0 before).
     int droppedHeight() const { return m_dropHeight; }

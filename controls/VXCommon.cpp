@@ -71,6 +71,10 @@ void QueueTab(QWidget *box, bool forward)
                                          : new QKeyEvent(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier));
 }
 
+bool BoxTabStop(const QWidget *box) { return box->focusPolicy() & Qt::TabFocus; }
+
+void SetBoxTabStop(QWidget *box, bool on) { box->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
+
 int Tw(int twips) { return TwipsToPxX(twips); }
 int TwY(int twips) { return TwipsToPxY(twips); }
 int PxTw(int px) { return PxToTwipsX(px); }

@@ -24,6 +24,10 @@ int ControlKeyAscii(const QKeyEvent *e);
 // key event; it passes through the validation of the window like a typed Tab.
 void QueueTab(QWidget *box, bool forward);
 
+// TabStop of a control: whether Tab reaches its box (a click still does).
+bool BoxTabStop(const QWidget *box);
+void SetBoxTabStop(QWidget *box, bool on);
+
 // Twips of the control layouts to pixels and back (the screen's logical resolution).
 int Tw(int twips);
 int TwY(int twips);

@@ -63,6 +63,9 @@ void VXDate::setText(const QString &text)
 
 void VXDate::ToDay() { m_core->ToDay(); }
 
+bool VXDate::TabStop() const { return BoxTabStop(m_core->box()); }
+void VXDate::setTabStop(bool v) { SetBoxTabStop(m_core->box(), v); }
+
 bool VXDate::Enabled() const { return m_core->box()->isEnabled(); }
 
 bool VXDate::FocusEffect() const { return m_core->FocusEffect; }

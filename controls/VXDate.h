@@ -43,6 +43,9 @@ public:
     void ReadProperties(const QVariantMap &bag);
     QVariantMap WriteProperties() const;
 
+    bool TabStop() const;
+    void setTabStop(bool v);
+
     DateBox *dateBox() const { return m_core; }
 
 signals:

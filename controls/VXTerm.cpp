@@ -64,6 +64,14 @@ void VXTerm::setBorderStyle(int v)
     emit PropertyChanged(QStringLiteral("BorderStyle"));
 }
 
+bool VXTerm::TabStop() const { return BoxTabStop(m_half[0]->box()); }
+
+void VXTerm::setTabStop(bool v)
+{
+    for (DateBox *b : m_half)
+        SetBoxTabStop(b->box(), v);
+}
+
 QString VXTerm::Text1() const { return m_half[0]->Text(); }
 
 void VXTerm::setText1(const QString &New_Text)

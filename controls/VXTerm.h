@@ -49,6 +49,9 @@ public:
     void ReadProperties(const QVariantMap &bag);
     QVariantMap WriteProperties() const;
 
+    bool TabStop() const;
+    void setTabStop(bool v);
+
     DateBox *meDate(int i) const { return m_half[i]; }
     QToolButton *cmdAdvn() const { return m_advn; }
     // Opens the quick period picker and takes its period.

@@ -100,6 +100,9 @@ VXText::VXText(QWidget *parent) : QWidget(parent), m_box(new TextBox(this))
 
 QWidget *VXText::hWnd() const { return m_box; }
 
+bool VXText::TabStop() const { return BoxTabStop(m_box); }
+void VXText::setTabStop(bool v) { SetBoxTabStop(m_box, v); }
+
 void VXText::setBoxColour(quint32 ole)
 {
     QPalette pal = m_box->palette();

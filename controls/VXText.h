@@ -64,6 +64,9 @@ public:
     int TopMagin() const { return m_topMagin; }
     void setTopMagin(int v);
 
+    bool TabStop() const;
+    void setTabStop(bool v);
+
     QLineEdit *txtBox() const { return m_box; }
     // The control's own back colour, seen around the box when it has a margin.
     QColor ownBackColour() const { return m_ownBack; }

@@ -128,8 +128,10 @@ bool ValidationGate::onFocusIn(QWidget *w, int reason)
         return false;
     if (m_busyHost) // the window comes back after the check's message box
         return m_busyHost == host;
-    QPointer<QWidget> &slot = m_current[host];
-    QPointer<QWidget> prev = slot;
+    if (m_current.size() > 64) // forget closed windows
+        for (auto it = m_current.begin(); it != m_current.end();)
+            it = it.value().isNull() ? m_current.erase(it) : std::next(it);
+    QPointer<QWidget> prev = m_current.value(host);
     if (prev == w)
         return false;
     const bool activation = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason

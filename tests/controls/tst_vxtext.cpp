@@ -71,6 +71,7 @@ private slots:
     void properties();
     void lockedStillRaisesKeys();
     void imeModeRemembered();
+    void tabStopOff();
 };
 
 void TstVXText::typedCharacters_data()
@@ -567,6 +568,19 @@ void TstVXText::imeModeRemembered()
     QCOMPARE(t->IMEMode(), 10);
     t->setIMEMode(8);
     QCOMPARE(box()->inputMethodHints(), Qt::ImhPreferLatin);
+}
+
+void TstVXText::tabStopOff()
+{
+    make(0);
+    t->setTabStop(false);
+    QVERIFY(!t->TabStop());
+    QTest::keyClick(h->before, Qt::Key_Tab);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), h->after);
+    QTest::mouseClick(box(), Qt::LeftButton);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), box());
 }
 
 QTEST_MAIN(TstVXText)
