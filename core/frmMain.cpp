@@ -246,8 +246,8 @@ void frmMain::buildToolbar()
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    Toolbar1->setIconSize(QSize(24, 24));
-    Toolbar1->setFixedHeight(TwipsToPxY(555) + 8);
+    Toolbar1->setIconSize(QSize(22, 22));
+    Toolbar1->setMinimumHeight(TwipsToPxY(555));
     struct Button { const char *key; const char *picture; bool separatorBefore; };
     static const Button buttons[] = {
         {"차량관리", "tb_car.png", false}, {"운행전표", "tb_sale.png", true}, {"여비지출", "tb_expense.png", false},
@@ -318,8 +318,15 @@ void frmMain::OpenForm(const QString &name)
         if (w->objectName().isEmpty())
             w->setObjectName(name);
         w->setAttribute(Qt::WA_DeleteOnClose);
+        const bool sized = w->testAttribute(Qt::WA_Resized);
+        const QSize size = w->size();
         QMdiSubWindow *sub = m_mdi->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A window that set its own size keeps it inside the frame.
+        if (sized) {
+            const QMargins f = sub->contentsMargins();
+            sub->resize(size.width() + f.left() + f.right(), size.height() + f.top() + f.bottom());
+        }
         sub->setWindowIcon(windowIcon());
     }
     FormFocus(w);

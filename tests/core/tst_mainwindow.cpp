@@ -2,6 +2,7 @@
 // shutdown through the exit-backup dialog with the backup program started last.
 #include "TestEnv.h"
 #include "core/FormRegistry.h"
+#include "core/FrmLogin.h"
 #include "core/frmMain.h"
 #include "core/frmMsgBackUp.h"
 #include "core/modBackUp.h"
@@ -528,6 +529,12 @@ void TstMainWindow::screenshots()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::qWait(200);
     QVERIFY(d.grab().save(dir + "/exitbackup.png"));
+    FrmLogin login;
+    login.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QTest::qWait(200);
+    QVERIFY(login.grab().save(dir + "/login.png"));
+    login.hide();
     if (qEnvironmentVariableIsSet("PELMORA_SHOT_HOLD")) {
         m->move(0, 0);
         d.move(500, 300);
