@@ -2,6 +2,7 @@
 #include "core/modMsgBox.h"
 #include "grid/modSpreadPrint.h"
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -352,7 +353,17 @@ void FrmSPPrint_HeaderFooter::FontButtonClicked(int line, int part)
 {
     m_grid->setCurrentCell(line, part * 2);
     const HfFont cur = CellFont(line, part);
-    QFontDialog dlg(toQFont(cur), this);
+    // The dialog is preset with the real family and style names: it looks a font's style up
+    // by its translated name otherwise, and misses it.
+    QFont preset = toQFont(cur);
+    const QString family = QFontInfo(preset).family();
+    preset.setFamily(family);
+    for (const QString &style : QFontDatabase::styles(family))
+        if (QFontDatabase::bold(family, style) == cur.bold && QFontDatabase::italic(family, style) == cur.italic) {
+            preset.setStyleName(style);
+            break;
+        }
+    QFontDialog dlg(preset, this);
     dlg.setOption(QFontDialog::DontUseNativeDialog);
     if (dlg.exec() != QDialog::Accepted)
         return;

@@ -123,9 +123,9 @@ void TestPrintGrid::printsToPdf()
 
     printThroughPreview(grid, [&](FrmSPPrint_PrintDlg *d) {
         if (fit)
-            QTest::mouseClick(d->Check1(7), Qt::LeftButton);
+            click(d->Check1(7));
         if (from > 0) {
-            QTest::mouseClick(d->Option1(3), Qt::LeftButton);
+            click(d->Option1(3));
             d->Text1(0)->setText(QString::number(from));
             d->Text1(1)->setText(QString::number(to));
         }
@@ -190,7 +190,7 @@ void TestPrintGrid::refusedRanges()
         QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
     });
     onModal<FrmSPPrint_PrintDlg>([&](FrmSPPrint_PrintDlg *d) {
-        QTest::mouseClick(d->Option1(3), Qt::LeftButton);
+        click(d->Option1(3));
         d->Text1(0)->setText(from);
         d->Text1(1)->setText(to);
         QTest::mouseClick(d->Command2(), Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QTimer>
@@ -86,18 +87,44 @@ inline int rowsForPages(int pages, const PrintProps &p, const QPrinter &printer)
 }
 
 // Runs f on the modal window of type T once it is up (f may open further modal windows).
+// A dialog that f leaves open (a failed check) is closed, so that the test goes on.
 template <class T>
 void onModal(std::function<void(T *)> f, int tries = 500)
 {
     QTimer::singleShot(20, [f, tries] {
         auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
         if (w && w->isVisible()) {
+            QPointer<QDialog> d = qobject_cast<QDialog *>(w);
             f(w);
+            if (d && d->isVisible())
+                d->reject();
             return;
         }
         if (tries > 0)
             onModal<T>(f, tries - 1);
     });
+}
+
+// A click where a check box or option button takes it: on its box, not its middle.
+inline void click(QAbstractButton *b)
+{
+    const bool box = qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, box ? QPoint(6, b->height() / 2) : b->rect().center());
+}
+
+// Types a text as key events, Korean characters included.
+inline void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(w, char(c.unicode()));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QApplication::sendEvent(w, &release);
+        }
+    }
 }
 
 inline QString pdfText(const QString &file, int first = 0, int last = 0)
