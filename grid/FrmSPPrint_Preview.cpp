@@ -347,7 +347,8 @@ int FrmSPPrint_Preview::PrintPageCount() const { return m_renderer ? m_renderer-
 
 void FrmSPPrint_Preview::UpdatePageCount()
 {
-    const QString s = QStringLiteral("Page %1 of %2").arg(m_view->PageCurrent()).arg(PrintPageCount());
+    const int pages = PrintPageCount();
+    const QString s = QStringLiteral("Page %1 of %2").arg(std::min(m_view->PageCurrent(), pages)).arg(pages);
     m_counter->setText(s);
     m_counter->setToolTip(s);
 }

@@ -8,6 +8,7 @@
 #include "tst_printkit.h"
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -33,6 +34,8 @@ private slots:
     void refusedRanges();
     void marginsWithoutRoom();
     void hiddenAndSpannedCells();
+    void currentPageAndSelection();
+    void printerDialogOnThePrinter();
 
 private:
     // Opens the preview for the grid and prints from the print dialog, set up by `dialog`.
@@ -255,6 +258,62 @@ void TestPrintGrid::hiddenAndSpannedCells()
     QVERIFY(text.contains(QStringLiteral("V0004")));
     QVERIFY(!text.contains(QStringLiteral("V0005")));
     QVERIFY(text.contains(QStringLiteral("V0006")));
+}
+
+void TestPrintGrid::currentPageAndSelection()
+{
+    fpSpread grid;
+    fillGrid(grid, m_rows3);
+    // The current page is the one the preview shows.
+    onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColNext), Qt::LeftButton);
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    onModal<FrmSPPrint_PrintDlg>([](FrmSPPrint_PrintDlg *d) {
+        click(d->Option1(2));
+        QTest::mouseClick(d->Command2(), Qt::LeftButton);
+    });
+    m_entry.SpreadPreview(&grid, kKey, kTitle, QString(), kCenter, 1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
+    QCOMPARE(pdfPages(m_pdf), 1);
+    QVERIFY(pdfText(m_pdf).contains(QStringLiteral("Page:2/3")));
+
+    // The selected cells: rows 5 to 8 of the first two columns, on one page of their own.
+    QFile::remove(m_pdf);
+    grid.selectionModel()->select(QItemSelection(grid.model()->index(4, 0), grid.model()->index(7, 1)),
+                                  QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(grid.SelBlockRow(), 5);
+    QCOMPARE(grid.SelBlockCol2(), 2);
+    printThroughPreview(grid, [](FrmSPPrint_PrintDlg *d) { click(d->Option1(1)); });
+    const QString text = pdfText(m_pdf);
+    QCOMPARE(pdfPages(m_pdf), 1);
+    QVERIFY2(text.contains(QStringLiteral("Page:1/1")), qPrintable(text));
+    for (const char *in : {"V0005", "V0008", "홍길동8", "차량번호", "기사명"})
+        QVERIFY2(text.contains(QString::fromUtf8(in)), in);
+    for (const char *out : {"V0004", "V0009", "수입금액", "5,000"})
+        QVERIFY2(!text.contains(QString::fromUtf8(out)), out);
+}
+
+void TestPrintGrid::printerDialogOnThePrinter()
+{
+    // "프린터 설정" shows the system's printer dialog on the printer that printing uses.
+    fpSpread grid;
+    fillGrid(grid, 3);
+    QPrinter *shown = nullptr;
+    onModal<QPrintDialog>([&](QPrintDialog *pd) {
+        shown = pd->printer();
+        pd->reject();
+    });
+    onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    onModal<FrmSPPrint_PrintDlg>([](FrmSPPrint_PrintDlg *d) {
+        QTest::mouseClick(d->Command4(), Qt::LeftButton);
+        QTest::mouseClick(d->Command2(), Qt::LeftButton);
+    });
+    m_entry.SpreadPreview(&grid, kKey, kTitle, QString(), kCenter, 1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
+    QCOMPARE(shown, m_printer.get());
+    QCOMPARE(&PrintPrinter(), m_printer.get());
+    QCOMPARE(pdfPages(m_pdf), 1);
 }
 
 QTEST_MAIN(TestPrintGrid)
