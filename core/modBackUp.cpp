@@ -5,6 +5,7 @@
 #include "core/modMsgBox.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
+#include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -58,7 +59,8 @@ bool ExecBackUpAuto(const QString &dbFolder)
         return true;
     int result = 3;
     {
-        frmMsgBackUp dlg;
+        // Owned by the window being closed, so that it stays out of the task bar.
+        frmMsgBackUp dlg(QApplication::activeWindow());
         dlg.exec();
         result = dlg.Result();
     }
