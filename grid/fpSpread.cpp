@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 
@@ -369,11 +370,15 @@ void fpSpread::sheetTopRowChanged()
 
 void fpSpread::SetActiveCell(int col, int row)
 {
-    if (m_inCommit) m_activeSetDuringCommit = true;
-    else if (IsEditing() && (col != m_editCol || row != m_editRow)) commitEditor();
+    if (m_inCommit) {
+        m_activeSetDuringCommit = true;
+        SpreadSheet::SetActiveCell(col, row);
+        return;
+    }
+    const bool focused = hasFocus() || (IsEditing() && m_editor->hasFocus());
+    if (IsEditing() && (col != m_editCol || row != m_editRow)) commitEditor();
     SpreadSheet::SetActiveCell(col, row);
-    if (!m_inCommit && hasFocus() && EditModePermanent() && canEdit(ActiveCol(), ActiveRow()) && !IsEditing())
-        openEditor(nullptr);
+    if (focused && EditModePermanent() && canEdit(ActiveCol(), ActiveRow()) && !IsEditing()) openEditor(nullptr);
 }
 
 void fpSpread::SetTopRow(int row) { SpreadSheet::SetTopRow(row); }
@@ -478,7 +483,10 @@ void fpSpread::openEditor(const QString *replaceWith)
         m_editor->setFrame(false);
         m_editor->hide();
         m_editor->installEventFilter(this);
-        connect(m_editor, &QLineEdit::textEdited, this, [this]() { emit EditChange(m_editCol, m_editRow); });
+        connect(m_editor, &QLineEdit::textEdited, this, [this]() {
+            m_selectOnFocus = false;
+            emit EditChange(m_editCol, m_editRow);
+        });
     }
     m_editCol = c;
     m_editRow = r;
@@ -498,13 +506,14 @@ void fpSpread::openEditor(const QString *replaceWith)
         m_editor->insert(*replaceWith);
     } else {
         m_editor->setText(m_editOriginal);
-        if (EditModeReplace()) m_editor->selectAll();
-        else m_editor->end(false);
+        m_editor->end(false);
     }
+    m_selectOnFocus = !replaceWith && EditModeReplace();
     placeEditor();
     m_editor->show();
     if (hasFocus() || QApplication::focusWidget() == nullptr || isAncestorOf(QApplication::focusWidget()))
         m_editor->setFocus();
+    if (m_selectOnFocus) m_editor->selectAll();
     viewport()->update();
     emit EditMode(c, r, 1, false);
     if (replaceWith) emit EditChange(c, r);
@@ -535,7 +544,9 @@ bool fpSpread::commitEditor()
     const int c = m_editCol, r = m_editRow;
     const QString t = m_editor->text();
     bool changed = t != m_editOriginal;
+    m_suppressOpen = true; // the focus going back to the grid opens no editor here
     closeEditor();
+    m_suppressOpen = false;
     const bool outer = !m_inCommit;
     m_inCommit = true;
     if (outer) m_activeSetDuringCommit = false;
@@ -719,6 +730,12 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
             m_passedEvent = ke;
             return false;
         }
+        if (e->type() == QEvent::FocusIn && m_selectOnFocus) {
+            // Replace mode: the first key typed replaces the whole text.
+            QTimer::singleShot(0, m_editor, [this]() {
+                if (m_selectOnFocus && m_editor->text() == m_editOriginal) m_editor->selectAll();
+            });
+        }
         if (e->type() == QEvent::FocusOut) {
             QWidget *to = QApplication::focusWidget();
             if (IsEditing() && to != this && to != m_editor && !isAncestorOf(to)) {
@@ -751,6 +768,7 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
 void fpSpread::focusInEvent(QFocusEvent *e)
 {
     QTableView::focusInEvent(e);
+    if (m_suppressOpen) return;
     if (EditModePermanent() && !IsEditing() && canEdit(ActiveCol(), ActiveRow())) openEditor(nullptr);
     else if (IsEditing()) m_editor->setFocus();
     viewport()->update();

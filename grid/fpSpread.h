@@ -146,4 +146,6 @@ private:
     bool m_sortDesc = false;
     int m_pressCol = 0, m_pressRow = 0;
     QKeyEvent *m_passedEvent = nullptr;
+    bool m_suppressOpen = false;
+    bool m_selectOnFocus = false;
 };
