@@ -8,6 +8,7 @@
 void PrepareApplication(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Pelmora"));
+    app.setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     // The window fonts of the program map to the Nanum fonts.
     QFont::insertSubstitution(QStringLiteral("굴림"), QStringLiteral("NanumGothic"));
     QFont::insertSubstitution(QStringLiteral("돋움"), QStringLiteral("NanumGothic"));

@@ -90,6 +90,13 @@ FrmLogin::FrmLogin(QWidget *parent) : QDialog(parent)
     btnLogin = new QPushButton(QStringLiteral("로그인"), this);
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
     btnLogin->setGeometry(tw(4230, 990, 840, 405));
+    const QPixmap face = ProgramPicture(QStringLiteral("btnlogin.png"));
+    if (!face.isNull()) {
+        btnLogin->setText(QString());
+        btnLogin->setIcon(face);
+        btnLogin->setIconSize(btnLogin->size() - QSize(6, 6));
+        btnLogin->setToolTip(QStringLiteral("로그인"));
+    }
     btnLogin->setDefault(true);
     btnLogin->setAutoDefault(true);
 

@@ -40,11 +40,24 @@ int VbKeyCode(const QKeyEvent *e)
     case Qt::Key_Delete: return vbKeyDelete;
     default: break;
     }
+    const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return keypad ? 96 + (k - Qt::Key_0) : k;
     if (k >= Qt::Key_A && k <= Qt::Key_Z)
         return k;
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return k;
-    return k & 0xFFFF;
+    switch (k) {
+    case Qt::Key_Asterisk: return 106;
+    case Qt::Key_Plus: return keypad ? 107 : 187;
+    case Qt::Key_Minus: return keypad ? 109 : 189;
+    case Qt::Key_Period: return keypad ? 110 : 190;
+    case Qt::Key_Slash: return keypad ? 111 : 191;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_Semicolon: return 186;
+    case Qt::Key_Equal: return 187;
+    default: break;
+    }
+    // Keys without a code of their own (Hangul, symbols) carry none.
+    return 0;
 }
 
 int VbShiftState(const QKeyEvent *e)

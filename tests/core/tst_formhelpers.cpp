@@ -69,6 +69,8 @@ private slots:
     void officeCache();
     void nextCarCode();
     void notice();
+    void keyCodes_data();
+    void keyCodes();
 };
 
 void TstFormHelpers::isEmptyRequired_data()
@@ -498,6 +500,33 @@ void TstFormHelpers::notice()
     ShowNotice("again");
     QCOMPARE(boxes.boxes.size(), 1);
     ResetNoticeState();
+}
+
+void TstFormHelpers::keyCodes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<int>("code");
+    QTest::newRow("F2") << int(Qt::Key_F2) << 0 << 113;
+    QTest::newRow("F8") << int(Qt::Key_F8) << 0 << 119;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << 13;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 13;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << 46;
+    QTest::newRow("period is not Delete") << int(Qt::Key_Period) << 0 << 190;
+    QTest::newRow("keypad period") << int(Qt::Key_Period) << int(Qt::KeypadModifier) << 110;
+    QTest::newRow("minus") << int(Qt::Key_Minus) << 0 << 189;
+    QTest::newRow("A") << int(Qt::Key_A) << 0 << 65;
+    QTest::newRow("keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 101;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 40;
+}
+
+void TstFormHelpers::keyCodes()
+{
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(int, code);
+    QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(mods));
+    QCOMPARE(VbKeyCode(&e), code);
 }
 
 QTEST_MAIN(TstFormHelpers)
