@@ -11,7 +11,9 @@
 #include "platform/RegistryStore.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -213,7 +215,13 @@ QString FrmTool_NTSetup::FolderToServerPath(const QString &folder)
 void FrmTool_NTSetup::btnPath_Click()
 {
     const QString title = S("서버 경로 설정(서버내『") + gAppTitle + S("』폴더를 선택하세요.)");
-    const QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // The desktop, else the home folder, else the browser's own choice: a start folder that
+    // does not exist would be offered as the name to choose.
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QFileInfo(start).isDir())
+        start = QDir::homePath();
+    if (!QFileInfo(start).isDir())
+        start.clear();
     const QString chosen = QFileDialog::getExistingDirectory(
         this, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     txtInput[0]->setText(chosen.isEmpty() ? QString() : FolderToServerPath(chosen));

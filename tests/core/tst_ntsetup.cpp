@@ -238,9 +238,9 @@ void TstNtSetup::browseFolder()
         if (cancel) {
             fd->reject();
         } else {
+            // The folder shown is the choice when nothing in it is selected.
             fd->setDirectory(folder);
-            fd->selectFile(folder);
-            static_cast<QDialog *>(fd)->accept();
+            static_cast<QDialog *>(fd)->done(QDialog::Accepted);
         }
     });
     click(dlg.chkAdven);
