@@ -7,6 +7,7 @@
 #include "grid/cFpPreview.h"
 #include "grid/fpSpread.h"
 #include "grid/modExcel_sp.h"
+#include "grid/modGridMenu.h"
 #include "grid/modSpread60.h"
 #include "platform/ChameleonButton.h"
 #include "platform/SSPanel.h"
@@ -236,6 +237,7 @@ void ListFrame::spList_ColWidthChange(int col1, int col2)
 
 void ListFrame::OpenGridMenu()
 {
+    ShowGridMenu(this, spList, false, QString(), false, true);
 }
 
 void ListFrame::spList_MouseDown(int button, int, double, double)

@@ -5,6 +5,8 @@
 #include "core/modMain.h"
 #include "core/PreviewEntry.h"
 #include "core/modTwips.h"
+#include "core/modWinApi.h"
+#include <QMenu>
 #include "grid/ListFrame.h"
 #include "grid/fpSpread.h"
 #include "platform/ChameleonButton.h"
@@ -65,6 +67,7 @@ private slots:
     void minimumSize();
     void entryLayout();
     void blockColumnWidths();
+    void rightButtonOpensGridMenu();
 };
 
 void TstListFrame::specTable_data()
@@ -232,6 +235,34 @@ void TstListFrame::blockColumnWidths()
     QTRY_VERIFY(again->IsLoaded());
     QCOMPARE(again->spList->ColWidth(4), 14.0);
     s2->close();
+}
+
+void TstListFrame::rightButtonOpensGridMenu()
+{
+    TestEnv env;
+    Host host;
+    auto *w = new ReportLike;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    QStringList captions;
+    SetPopupMenuChooser([&](QMenu *m) {
+        for (QAction *a : m->actions())
+            if (!a->isSeparator())
+                captions << a->text();
+        m->close();
+    });
+    QTest::mouseClick(w->spList->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+    QTRY_VERIFY(!captions.isEmpty());
+    SetPopupMenuChooser(nullptr);
+    QVERIFY(captions.contains("그리드 【줄높이】변경"));
+    QVERIFY(captions.contains("【소계】숨김/보기"));
+    QVERIFY(captions.contains("【소계만】보기/해제"));
+    QVERIFY(!captions.contains("【보고서】용 칼럼 설정"));
+    captions.clear();
+    QTest::mouseClick(w->spList->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::qWait(30);
+    QVERIFY(captions.isEmpty());
+    sub->close();
 }
 
 QTEST_MAIN(TstListFrame)
