@@ -1,5 +1,7 @@
 #include "core/AppStart.h"
 #include "core/FormRegistry.h"
+#include "masterdata/FBCar_admin.h"
+#include "masterdata/FBOffice_admin.h"
 #include "reports/FrmRPT_car1.h"
 #include "reports/FrmRPT_car2.h"
 #include "reports/FrmRPT_car3.h"
@@ -7,10 +9,16 @@
 #include "reports/FrmRPT_car5.h"
 #include "reports/FrmRPT_car6.h"
 #include "reports/FrmRPT_car7.h"
+#include "slips/FrmSlip_exp.h"
+#include "slips/FrmSlip_expsel.h"
+#include "slips/FrmSlip_sale.h"
+#include "slips/FrmSlip_salesel.h"
 
 // Each business subsystem adds its windows here as it is built.
 void RegisterBusinessWindows()
 {
+    FormRegistry::Register("FBOffice_admin", [] { return new FBOffice_admin; });
+    FormRegistry::Register("FBCar_admin", [] { return new FBCar_admin; });
     FormRegistry::Register("FrmRPT_car1", [] { return new FrmRPT_car1; });
     FormRegistry::Register("FrmRPT_car2", [] { return new FrmRPT_car2; });
     FormRegistry::Register("FrmRPT_car3", [] { return new FrmRPT_car3; });
@@ -18,4 +26,8 @@ void RegisterBusinessWindows()
     FormRegistry::Register("FrmRPT_car5", [] { return new FrmRPT_car5; });
     FormRegistry::Register("FrmRPT_car6", [] { return new FrmRPT_car6; });
     FormRegistry::Register("FrmRPT_car7", [] { return new FrmRPT_car7; });
+    FormRegistry::Register("FrmSlip_sale", [] { return new FrmSlip_sale; });
+    FormRegistry::Register("FrmSlip_exp", [] { return new FrmSlip_exp; });
+    FormRegistry::Register("FrmSlip_salesel", [] { return new FrmSlip_salesel; });
+    FormRegistry::Register("FrmSlip_expsel", [] { return new FrmSlip_expsel; });
 }
