@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// The slip window of that name: the open one, or a new one (a child window of the main
+// window when there is one). nullptr for a name that is no slip window.
+QWidget *OpenSlipForm(const QString &name);

@@ -1,0 +1,266 @@
+#include "slips/SlipSelect.h"
+#include "controls/DateRules.h"
+#include "controls/VXCommon.h"
+#include "controls/VXTerm.h"
+#include "core/modAreaPart.h"
+#include "core/modFormIni.h"
+#include "core/modFrmCtrl.h"
+#include "core/modMDB_Func.h"
+#include "core/modMain.h"
+#include "core/modMerulin.h"
+#include "core/modMsgBox.h"
+#include "grid/cFpPreview.h"
+#include "grid/fpSpread.h"
+#include "grid/modExcel_sp.h"
+#include "grid/modSpread60.h"
+#include "platform/ChameleonButton.h"
+#include "platform/SSPanel.h"
+#include "slips/SlipForms.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+
+template <typename W> W *place(W *w, int left, int top, int width = 0, int height = 0)
+{
+    if (width > 0)
+        w->setGeometry(Tw(left), TwY(top), Tw(width), TwY(height));
+    else
+        w->move(Tw(left), TwY(top));
+    return w;
+}
+
+QFont designFont(const char *family, double points, bool bold = false)
+{
+    QFont f(QString::fromUtf8(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+SlipSelect::SlipSelect(const SlipSelectDesign &design, QWidget *parent)
+    : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design)
+{
+    cmbAreaPart = place(new QComboBox(pnlTop), 90, 45, 1590, 360);
+    cmbAreaPart->setObjectName("cmbAreaPart");
+    cmbAreaPart->setFont(designFont("굴림", 12, true));
+    cmbAreaPart->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
+    btnSel = place(new ChameleonButton(QStringLiteral("선택 &S   "), pnlTop), 6390, 45, 1125, 375);
+    btnSel->setObjectName("btnSel");
+    Label1 = place(new QLabel(QStringLiteral("전표일자:"), pnlBottom), 90, 135);
+    Label1->adjustSize();
+    hmDate = place(new VXTerm(pnlBottom), 945, 45, 3885, 390);
+    hmDate->setObjectName("hmDate");
+    hmDate->setFont(designFont("굴림체", 9.75));
+    btnFind = place(new ChameleonButton(QStringLiteral("조회 F5  "), pnlBottom), 5220, 45, 1125, 375);
+    btnFind->setObjectName("btnFind");
+    // Print and Excel stand in the second bar, beside the query button.
+    btnPrint->setParent(pnlBottom);
+    btnExcel->setParent(pnlBottom);
+
+    connect(btnSel, &QPushButton::clicked, this, &SlipSelect::btnSel_Click);
+    connect(btnFind, &QPushButton::clicked, this, &SlipSelect::Refresh_Sheet);
+    connect(cmbAreaPart, QOverload<int>::of(&QComboBox::activated), this, &SlipSelect::cmbAreaPart_Click);
+    connect(spList, &fpSpread::DblClick, this, [this](int, int row) {
+        if (row > 0)
+            btnSel_Click();
+    });
+    connect(spList, &fpSpread::KeyPress, this, [this](int &key) {
+        if (key == 13 && spList->ActiveRow() > 0) {
+            key = 0;
+            btnSel_Click();
+        }
+    });
+
+    qApp->installEventFilter(this);
+}
+
+SlipSelect::~SlipSelect() { qApp->removeEventFilter(this); }
+
+// The frame's load steps: placement and style, then this, then the stored settings.
+void SlipSelect::OnLoad()
+{
+    m_result = 0;
+    FillAreaPartCombo(cmbAreaPart, 0);
+    const QDate today = DateRules::Today();
+    hmDate->setText1(DateRules::Format(today.addDays(-1)));
+    hmDate->setText2(DateRules::Format(today));
+    InitSpread();
+}
+
+void SlipSelect::AfterLoad()
+{
+    m_loading = false;
+    placeButtons();
+}
+
+void SlipSelect::InitSpread()
+{
+    fpSpread *s = spList;
+    const int n = m_design.columns.size();
+    s->SetMaxCols(n);
+    CommonSpreadDesign(s, true, true, false, true, true);
+    s->SetColWidth(0, 3.5);
+    s->SetRowHeight(-1, 12);
+    s->SetRowHeight(0, 13.3);
+    for (int c = 1; c <= n; ++c) {
+        const SlipGridColumn &col = m_design.columns[c - 1];
+        s->SetText(c, 0, col.caption);
+        if (col.width > 0)
+            s->SetColWidth(c, col.width);
+        if (col.decPlaces >= 0)
+            SetNumberCell(s, c, col.decPlaces, false, -1, true);
+        if (col.hidden) {
+            s->SetCol(c);
+            s->SetColHidden(true);
+        }
+    }
+    s->SetColMerge(1, 1);
+}
+
+void SlipSelect::DoReport(long iAreaPart)
+{
+    // The selection itself queries nothing; the list is queried once, while it opens, so
+    // an empty list brings no notice.
+    const bool was = m_loading;
+    m_loading = true;
+    for (int i = 0; i < cmbAreaPart->count(); ++i)
+        if (cmbAreaPart->itemData(i).toLongLong() == iAreaPart)
+            cmbAreaPart->setCurrentIndex(i);
+    m_loading = was;
+    m_quiet = true;
+    Refresh_Sheet();
+    m_quiet = false;
+}
+
+void SlipSelect::Refresh_Sheet()
+{
+    spList->SetMaxRows(0);
+    if (cmbAreaPart->currentIndex() < 0)
+        return;
+    const QString d1 = hmDate->Text1(), d2 = hmDate->Text2();
+    // An incomplete date would compare as text and find a wrong period.
+    for (const QString &d : {d1, d2}) {
+        if (!DateRules::IsValidBoxText(d)) {
+            MsgWarn(DateFormatMessage(), DateFormatTitle());
+            hmDate->setFocus();
+            return;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    spList->SetReDraw(false);
+    const SlipStore st(m_design.kind);
+    const QString sql = QStringLiteral("SELECT m.sno, m.writer, m.dealdate, u.name, ") + m_design.sums
+                        + QStringLiteral(" FROM ") + st.masterTable() + QStringLiteral(" AS m, ") + st.lineTable()
+                        + QStringLiteral(" AS d, local_user AS u"
+                                         " WHERE m.sno = d.mno AND m.writer = u.code AND m.part = ?"
+                                         " AND m.dealdate BETWEEN ? AND ?"
+                                         " GROUP BY m.sno, m.writer, m.dealdate, u.name ORDER BY m.dealdate, m.sno");
+    Recordset rs;
+    const long n = OpenRecordset(rs, sql, {cmbAreaPart->currentData().toInt(), d1, d2});
+    if (n > 0) {
+        spList->SetMaxRows(int(n));
+        const int sums = m_design.columns.size() - 3;
+        for (int r = 0; r < n; ++r) {
+            QVector<QVariant> v{rs.value(r, 2), rs.value(r, 0), rs.value(r, 3)};
+            for (int k = 0; k < sums; ++k)
+                v << rs.value(r, 4 + k);
+            spList->SetRowValues(r + 1, v);
+        }
+    } else if (n == 0 && isVisible() && !m_quiet) {
+        ShowNotice(QStringLiteral("검색된 결과가 없습니다."), 500);
+    }
+    CloseRs(rs);
+    if (spList->MaxRows() > 0)
+        spList->SetActiveCell(1, spList->MaxRows());
+    if (spList->isVisible())
+        spList->setFocus();
+    spList->SetReDraw(true);
+    QApplication::restoreOverrideCursor();
+}
+
+long long SlipSelect::GetSelectedSno() const
+{
+    if (spList->MaxRows() == 0)
+        return 0;
+    return (long long)spList->NumberAt(2, spList->ActiveRow());
+}
+
+void SlipSelect::btnSel_Click()
+{
+    if (spList->ActiveRow() <= 0) {
+        MsgInfo(QStringLiteral("리스트에서 자료를 선택하세요."));
+        return;
+    }
+    m_result = GetSelectedSno();
+    if (m_result == 0) {
+        MsgInfo(QStringLiteral("리스트에서 자료를 선택하세요.(소계, 합계라인 제외)"));
+        return;
+    }
+    auto *entry = qobject_cast<SlipEntry *>(OpenSlipForm(m_design.entryName));
+    if (!entry)
+        return;
+    entry->DispData(m_result);
+    FormFocus(entry);
+}
+
+QString SlipSelect::PrintHeadCenter() const
+{
+    return QStringLiteral("( 전표일자: ") + hmDate->Text1() + QStringLiteral(" ~ ") + hmDate->Text2() + QStringLiteral(" )");
+}
+
+void SlipSelect::cmbAreaPart_Click()
+{
+    if (!m_loading && isVisible())
+        Refresh_Sheet();
+}
+
+bool SlipSelect::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(o);
+    if (w != this && !isAncestorOf(w))
+        return false;
+    switch (VbKeyCode(static_cast<QKeyEvent *>(e))) {
+    case vbKeyF3:
+        hmDate->setFocus();
+        return true;
+    case vbKeyF5:
+        Refresh_Sheet();
+        return true;
+    case vbKeyF7:
+        btnPrint_Click();
+        return true;
+    case vbKeyF8:
+        btnExcel_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SlipSelect::showEvent(QShowEvent *e)
+{
+    ListFrame::showEvent(e);
+    if (spList->MaxRows() > 0)
+        spList->setFocus();
+}
+
+void SlipSelect::placeButtons()
+{
+    btnSel->setGeometry(Tw(6390), TwY(45), Tw(1125), TwY(375));
+    btnClose->setGeometry(Tw(7560), TwY(45), Tw(1125), TwY(375));
+    btnPrint->setGeometry(Tw(6390), TwY(45), Tw(1125), TwY(375));
+    btnExcel->setGeometry(Tw(7560), TwY(45), Tw(1125), TwY(375));
+}
+
+void SlipSelect::resizeEvent(QResizeEvent *e)
+{
+    ListFrame::resizeEvent(e);
+    placeButtons();
+}
