@@ -67,6 +67,7 @@ int main(int argc, char **argv)
     struct Clock { qint64 c0 = cpuMs(); QElapsedTimer w; Clock() { w.start(); } qint64 elapsed() const { return cpuMs() - c0; } } t;
     Recordset rs = db.query(QStringLiteral("SELECT * FROM t"));
     const qint64 tQuery = t.elapsed();
+    const long afterQuery = peakKb();
     grid.SetMaxRows(0);
     grid.SetReDraw(false);
     grid.SetMaxRows(rs.RecordCount());
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
         for (int k = 2; k <= 6; ++k) grid.SetText(k + 1, r, rs.Fields(k));
         grid.SetText(9, r, rs.Fields(8));
     }
+    const long afterFill = peakKb();
     rs.close();
     const qint64 tFill = t.elapsed();
     AddTotalRow(&grid, 1, true, QStringLiteral("[합 계]"));
@@ -98,7 +100,8 @@ int main(int argc, char **argv)
                 " %lld ms from the query on, %lld ms from the recordset on (wall clock %lld ms)\n",
                 tQuery, tFill - tQuery, tTotal - tFill, tSub - tTotal, tShow - tSub, tShow, tShow - tQuery,
                 qint64(t.w.elapsed()));
-    std::printf("  peak memory %ld MB (before the grid %ld MB)\n", peakKb() / 1024, before / 1024);
+    std::printf("  peak memory %ld MB (before the query %ld MB, after the query %ld MB, after the fill %ld MB)\n",
+                peakKb() / 1024, before / 1024, afterQuery / 1024, afterFill / 1024);
 
     // Slip-like grid: 10,000 rows, column 6 = RC3+RC4+RC5, total row summing 2..6.
     fpSpread slip;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 
 using namespace SpreadFormula;
 using namespace SpreadDetail;
@@ -148,6 +149,7 @@ void Impl::resetRows()
     order.clear();
     cellStyles.clear();
     rowStylePool.clear();
+    poolShared.clear();
     tags.clear();
     borders.clear();
     rowHeaders.clear();
@@ -167,6 +169,7 @@ Style *Impl::rowStyle(int s, bool create)
     if (ri.style < 0) {
         if (!create) return nullptr;
         rowStylePool.emplace_back();
+        poolShared.push_back(0);
         ri.style = int(rowStylePool.size()) - 1;
     }
     return &rowStylePool[size_t(ri.style)];
@@ -175,9 +178,18 @@ Style *Impl::rowStyle(int s, bool create)
 Style *Impl::cellStyle(int s, int c, bool create)
 {
     auto it = cellStyles.find(key(s, c));
-    if (it != cellStyles.end()) return &rowStylePool[size_t(it.value())];
+    if (it != cellStyles.end()) {
+        const int idx = it.value();
+        if (!create || !poolShared[size_t(idx)]) return &rowStylePool[size_t(idx)];
+        // A style shared by a block: this cell gets its own copy before it changes.
+        rowStylePool.push_back(rowStylePool[size_t(idx)]);
+        poolShared.push_back(0);
+        it.value() = int(rowStylePool.size()) - 1;
+        return &rowStylePool.back();
+    }
     if (!create) return nullptr;
     rowStylePool.emplace_back();
+    poolShared.push_back(0);
     cellStyles.insert(key(s, c), int(rowStylePool.size()) - 1);
     rows[size_t(s)].flags |= RCellStyle;
     return &rowStylePool.back();
@@ -1594,10 +1606,26 @@ template <typename F> void SpreadSheet::applyStyle(int a, F set, bool cellsOnlyD
     if (m_blockMode && !(m_col == -1 && m_row == -1)) {
         const int c1 = m_col == -1 ? 1 : std::min(m_col, m_col2), c2 = m_col == -1 ? mc : std::max(m_col, m_col2);
         const int r1 = m_row == -1 ? 1 : std::min(m_row, m_row2), r2 = m_row == -1 ? mr : std::max(m_row, m_row2);
+        // Cells that had the same style before get one new style together.
+        std::unordered_map<int, int> remap;
         for (int r = std::max(r1, 0); r <= std::min(r2, mr); ++r)
             for (int c = std::max(c1, 0); c <= std::min(c2, mc); ++c) {
-                if (c == 0 || r == 0) apply(d->headerStyle(c, r));
-                else apply(*d->cellStyle(d->storageOf(r), c, true));
+                if (c == 0 || r == 0) { apply(d->headerStyle(c, r)); continue; }
+                const int s = d->storageOf(r);
+                const quint64 k = key(s, c);
+                auto it = d->cellStyles.find(k);
+                const int old = it == d->cellStyles.end() ? -1 : it.value();
+                auto rm = remap.find(old);
+                if (rm == remap.end()) {
+                    if (old >= 0) d->rowStylePool.push_back(d->rowStylePool[size_t(old)]);
+                    else d->rowStylePool.emplace_back();
+                    d->poolShared.push_back(1);
+                    apply(d->rowStylePool.back());
+                    rm = remap.emplace(old, int(d->rowStylePool.size()) - 1).first;
+                }
+                if (it == d->cellStyles.end()) d->cellStyles.insert(k, rm->second);
+                else it.value() = rm->second;
+                d->rows[size_t(s)].flags |= RCellStyle;
             }
         cellsChanged(c1, r1, c2, r2);
         return;

@@ -197,6 +197,7 @@ struct Impl
 
     Style defaults, headerDefaults, sheetStyle, headerRowStyle;
     std::deque<Style> rowStylePool;
+    std::vector<uint8_t> poolShared; // 1: a block setting gave this style to several cells
     QHash<quint64, int> cellStyles;
     QHash<quint64, QString> tags;
     QHash<quint64, SpreadBorder> borders;

@@ -163,6 +163,16 @@ void TstSpreadSheet::laterSettingWins()
     s.SetFontBold(true);
     s.SetBlockMode(false);
     QVERIFY(s.FormatAt(1, 3).font.bold() && s.FormatAt(3, 3).font.bold() && !s.FormatAt(1, 2).font.bold());
+    // The cells of a block share their setting; changing one later leaves the others.
+    s.SetCol(2); s.SetRow(3); s.SetFontBold(false);
+    QVERIFY(s.FormatAt(1, 3).font.bold() && !s.FormatAt(2, 3).font.bold() && s.FormatAt(3, 3).font.bold());
+    s.SetCol(1); s.SetRow(3); s.SetCol2(2); s.SetRow2(3); s.SetBlockMode(true);
+    s.SetForeColor(Qt::red);
+    s.SetBlockMode(false);
+    QCOMPARE(s.DrawForeColor(1, 3), QColor(Qt::red));
+    QCOMPARE(s.DrawForeColor(2, 3), QColor(Qt::red));
+    QCOMPARE(s.DrawForeColor(3, 3), QColor(Qt::black));
+    QVERIFY(s.FormatAt(1, 3).font.bold() && !s.FormatAt(2, 3).font.bold());
 }
 
 void TstSpreadSheet::headerCellsAndTags()
