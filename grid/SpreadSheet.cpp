@@ -1896,7 +1896,8 @@ QString SpreadSheet::DisplayText(int col, int row) const
         if (h && (!h->text.isEmpty() || (col == 0 && row == 0))) return h ? h->text : QString();
         if (col == 0 && row > 0)
             return m_rowHeaderDisplay == Spread::HeaderBlank ? QString() : QString::number(row);
-        if (col > 0 && (row == 0 || row == Spread::HeaderRow(m_headerRows))) {
+        const int headerRow = row == 0 ? 1 : row - Spread::HeaderRow(1) + 1;
+        if (col > 0 && headerRow == std::max(1, m_headerRows)) {
             if (m_colHeaderDisplay == Spread::HeaderNumbers) return QString::number(col);
             if (m_colHeaderDisplay == Spread::HeaderLetters) return columnLetters(col);
         }

@@ -40,6 +40,14 @@
 // shows. A formula cell refuses SetText. Each changed formula result raises the Change event.
 // While ReDraw is false, results are brought up to date when read, and at ReDraw true.
 //
+// LOOK. Text cells align left, number cells right, header cells centre; every cell is
+// centred vertically unless TypeVAlign says otherwise. Colours as drawn: an explicit BackColor,
+// else the odd/even row colours (SetOddEvenRowColor), else white; header cells ShadowColor /
+// ShadowText. Default font "굴림" 9 (the program maps it to an installed font).
+//
+// REDRAW. With ReDraw false the view is not told of any change (one relayout at ReDraw true):
+// fill big grids, add total and subtotal rows between SetReDraw(false) and SetReDraw(true).
+//
 // READ ACCESS for printing and export (cheap; no copies of the sheet):
 //   MaxRows, MaxCols, ColHeaderRows, DisplayText(c, r) = the text as drawn ("1,200", header
 //   defaults "A"/"1"), GetText, GetFloat, CellTypeAt, FormatAt(c, r) (type, number format,

@@ -1,4 +1,5 @@
 #include "grid/fpSpread.h"
+#include "core/modFrmCtrl.h"
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -237,37 +238,7 @@ fpSpread::fpSpread(QWidget *parent) : QTableView(parent)
 
 fpSpread::~fpSpread() = default;
 
-int fpSpread::VbKeyCode(const QKeyEvent *e)
-{
-    const int k = e->key();
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
-    if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) return (e->modifiers() & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : k;
-    switch (k) {
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Minus: return 189;
-    case Qt::Key_Period: return 190;
-    case Qt::Key_Comma: return 188;
-    default: return 0;
-    }
-}
+int fpSpread::VbKeyCode(const QKeyEvent *e) { return ::VbKeyCode(e); }
 
 int fpSpread::VbShift(Qt::KeyboardModifiers m)
 {
