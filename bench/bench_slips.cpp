@@ -37,6 +37,11 @@ double syncLatency(const QString &folder)
     if (fd < 0)
         return -1;
     char block[4096] = {1};
+    // Allocated first: what is timed is the overwrite, as of a database page.
+    if (::pwrite(fd, block, sizeof block, 0) < 0 || ::fsync(fd) != 0) {
+        ::close(fd);
+        return -1;
+    }
     std::vector<double> ms;
     for (int i = 0; i < 200; ++i) {
         if (::pwrite(fd, block, sizeof block, 0) < 0)
