@@ -62,6 +62,7 @@ private slots:
     void cellHelpers();
     void deleteGridRow();
     void defaultGridLook();
+    void helpersRefuseBadIndices();
 };
 
 void TstSpreadTotal::subtotalLayouts_data()
@@ -403,6 +404,32 @@ void TstSpreadTotal::defaultGridLook()
     QCOMPARE(s.RowHeight(0), 19.0);
     QCOMPARE(s.FormatAt(1, 1).font.pointSizeF(), 11.0);
     QCOMPARE(s.FormatAt(1, 0).font.pointSizeF(), 10.0);
+}
+
+void TstSpreadTotal::helpersRefuseBadIndices()
+{
+    SpreadSheet s;
+    buildReport(s, {"A", "B"});
+    const QStringList before = layout(s);
+    SetNumberCell(&s, 99, 0, false);
+    SetIntegerColumn(&s, -7, false);
+    SetColumnLock(&s, 50, true, true);
+    SetRowLock(&s, 77, true, true);
+    DeleteGridRow(&s, 0, false, false);
+    DeleteGridRow(&s, 99, false, false);
+    SetColumnSumFormula(&s, 42);
+    SetColumnTotalFormula(&s, 9, 8);
+    InsertSubTotalRow(&s, 0, true, false, true);
+    InsertSubTotal(&s, 99, {77, -1}, 5, 88, 0, 1, true, 0, false, 0, false, 0, true, 0, QStringLiteral("x"), 0);
+    QCOMPARE(GetCellText(&s, 99, 1), QString());
+    QCOMPARE(s.MaxRows(), 3);
+    QCOMPARE(s.MaxCols(), 3);
+    // The subtotal walk with a key column that does not exist sees one group: only the total
+    // row's formula is gone, its value stays.
+    QCOMPARE(layout(s), before);
+    QCOMPARE(s.DrawBackColor(1, 1), GetOddRowBackColor());
+    QCOMPARE(s.DrawBackColor(1, 2), GetEvenRowBackColor());
+    QCOMPARE(s.CellTypeAt(2, 1), int(Spread::CellTypeEdit));
 }
 
 QTEST_MAIN(TstSpreadTotal)
