@@ -676,6 +676,12 @@ void TstSlipWindows::headerChanges()
     CmbFindItemData(w->cmbAreaPart, 2, true);
     QCOMPARE(f->count("SELECT part FROM expense_m WHERE sno = ?", {sno}), 2LL);
     QCOMPARE(g->CellText(1, 1), QString("0101"));
+    // The first office's vehicle, in lower case, is another office's now.
+    boxes.clear();
+    edit(g, 1, 1, "ab12");
+    QCOMPARE(boxes.texts(), QStringList{"해당 사업장에 존재하지 않는 차량코드입니다."});
+    QCOMPARE(g->CellText(1, 1), QString("0101"));
+    QCOMPARE(f->count("SELECT COUNT(*) FROM expense_d"), 0LL);
     edit(g, 3, 1, "20");
     QCOMPARE(gConn->scalar("SELECT ccode FROM expense_d WHERE mno = ?", {sno}).toString(), QString("0101"));
     // Once it has lines the office stays, and the combo shows the stored one.
@@ -853,12 +859,15 @@ void TstSlipWindows::openedFromMainWindow()
     QPointer<frmMain> m = MainWindow();
     QVERIFY(m);
     QVERIFY(QTest::qWaitForWindowExposed(m));
-    for (const char *name : {"mnu2_1_0", "mnu2_1_1"}) {
-        QAction *a = m->findChild<QAction *>(QLatin1String(name));
-        QVERIFY(a);
+    // The toolbar opens the trip slip, the menu the travel-expense slip.
+    for (const char *name : {"tb_운행전표", "tb_여비지출", "mnu2_1_0", "mnu2_1_1"}) {
+        QAction *a = m->findChild<QAction *>(QString::fromUtf8(name));
+        QVERIFY2(a, name);
         QVERIFY(a->isEnabled());
-        a->trigger();
     }
+    m->findChild<QAction *>(QString::fromUtf8("tb_운행전표"))->trigger();
+    QVERIFY(FindForm("FrmSlip_sale"));
+    m->findChild<QAction *>("mnu2_1_1")->trigger();
     auto *sale = qobject_cast<FrmSlip_sale *>(FindForm("FrmSlip_sale"));
     auto *exp = qobject_cast<FrmSlip_exp *>(FindForm("FrmSlip_exp"));
     QVERIFY(sale && exp);
