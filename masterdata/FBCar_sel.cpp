@@ -96,9 +96,11 @@ FBCar_sel::FBCar_sel(QWidget *parent) : QDialog(parent)
     connect(btnEdit, &QPushButton::clicked, this, &FBCar_sel::btnEdit_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnShowFindFld, &QPushButton::clicked, this, &FBCar_sel::btnShowFindFld_Click);
-    connect(spList, &fpSpread::DblClick, this, [this](int, int row) {
-        if (row > 0)
+    connect(spList, &fpSpread::DblClick, this, [this](int col, int row) {
+        if (row > 0 && row <= spList->MaxRows()) {
+            spList->SetActiveCell(col > 0 ? col : 1, row);
             btnSel_Click();
+        }
     });
     connect(spList, &fpSpread::KeyPress, this, [this](int &ascii) {
         if (ascii == 13)
@@ -200,6 +202,7 @@ void FBCar_sel::btnShowFindFld_Click()
 {
     MoveFormNearControl(m_chooser, txtinput, 0, 3, 0, 0);
     m_chooser->exec();
+    activateWindow();
 }
 
 void FBCar_sel::SyncUpdateCar(FBCar_save *Frm, int eUpdateMode)

@@ -96,9 +96,11 @@ MasterListWindow::MasterListWindow(const QString &name, const QVector<Column> &c
     connect(btnAdd, &QPushButton::clicked, this, &MasterListWindow::btnAdd_Click);
     connect(btnEdit, &QPushButton::clicked, this, &MasterListWindow::btnEdit_Click);
     connect(btnDel, &QPushButton::clicked, this, &MasterListWindow::btnDel_Click);
-    connect(spList, &fpSpread::DblClick, this, [this](int, int row) {
-        if (row > 0)
+    connect(spList, &fpSpread::DblClick, this, [this](int col, int row) {
+        if (row > 0 && row <= spList->MaxRows()) {
+            spList->SetActiveCell(col > 0 ? col : 1, row);
             btnEdit_Click();
+        }
     });
     connect(spList, &fpSpread::KeyPress, this, [this](int &ascii) {
         if (ascii == 13)
