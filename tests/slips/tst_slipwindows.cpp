@@ -32,14 +32,16 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
 
 namespace {
 
-// Types text into a cell of the grid and leaves it with Enter (an empty text empties it).
-void edit(fpSpread *g, int col, int row, const QString &text)
+// Types text into a cell of the grid and leaves it with Enter or another key (an empty text
+// empties it).
+void edit(fpSpread *g, int col, int row, const QString &text, Qt::Key leave = Qt::Key_Return)
 {
     g->setFocus();
     g->SetActiveCell(col, row);
@@ -52,7 +54,7 @@ void edit(fpSpread *g, int col, int row, const QString &text)
         QTest::keyClick(ed, Qt::Key_Delete);
     else
         printkit::typeText(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
+    QTest::keyClick(ed, leave);
 }
 
 // Types into a cell and leaves the editor open.
@@ -65,6 +67,24 @@ void typeOnly(fpSpread *g, int col, int row, const QString &text)
     g->editor()->selectAll();
     printkit::typeText(g->editor(), text);
 }
+
+// Gives the window its activation back as soon as a message box goes, as a desktop does:
+// the grid then gets the focus again while the cell is still being saved.
+class FocusReturn : public QObject
+{
+public:
+    explicit FocusReturn(QWidget *w) : m_w(w) { qApp->installEventFilter(this); }
+    ~FocusReturn() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide && qobject_cast<QMessageBox *>(o) && m_w)
+            QApplication::setActiveWindow(m_w);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_w;
+};
 
 template <class W> W *openShown()
 {
@@ -336,6 +356,7 @@ void TstSlipWindows::refusedVehicle()
     SlipEntry *w = sale ? static_cast<SlipEntry *>(openShown<FrmSlip_sale>()) : openShown<FrmSlip_exp>();
     fpSpread *g = w->spList;
     BoxAnswerer boxes;
+    FocusReturn focusBack(w);
     edit(g, 1, 1, code);
     QCOMPARE(boxes.texts(), QStringList{"해당 사업장에 존재하지 않는 차량코드입니다."});
     QCOMPARE(g->CellText(1, 1), QString("0001"));
@@ -356,6 +377,25 @@ void TstSlipWindows::refusedVehicle()
     // The editor shows the text that is stored, for the next try.
     QVERIFY(g->IsEditing());
     QCOMPARE(g->editor()->text(), QString("0003"));
+    // Leaving by moving: the cursor stays on the refused cell, its editor on it, one message.
+    boxes.clear();
+    edit(g, 1, 2, code, Qt::Key_Right);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(g->ActiveCol(), 1);
+    QCOMPARE(g->ActiveRow(), 2);
+    // (The test platform gives the window no activation back after a message box.)
+    QApplication::setActiveWindow(w);
+    QTRY_VERIFY(g->IsEditing());
+    QCOMPARE(g->editor()->text(), g->CellText(1, 2));
+    QCOMPARE(g->MaxRows(), 2);
+    // A stored cell left by moving: the editor follows to the next cell and starts from its text.
+    edit(g, 2, 2, "77", Qt::Key_Right);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(g->MaxRows(), 3);
+    QCOMPARE(g->ActiveCol(), 3);
+    QVERIFY(g->IsEditing());
+    QCOMPARE(g->editor()->text(), g->CellText(3, 2));
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + w->Store().lineTable()), 2LL);
 }
 
 void TstSlipWindows::amountsPastedOrBeyond()
@@ -404,6 +444,7 @@ void TstSlipWindows::sameDateQuestion()
     auto *w = openShown<FrmSlip_sale>();
     fpSpread *g = w->spList;
     BoxAnswerer boxes;
+    FocusReturn focusBack(w);
     boxes.answer({"No"});
     edit(g, 3, 1, "700");
     QCOMPARE(boxes.texts(), QStringList{"해당일자에 입력한 운행전표가 이미 존재합니다. 그래도, 입력하시겠습니까?"});
@@ -588,6 +629,7 @@ void TstSlipWindows::busyDatabase()
     auto *w = openShown<FrmSlip_exp>();
     fpSpread *g = w->spList;
     BoxAnswerer boxes;
+    FocusReturn focusBack(w);
     edit(g, 3, 1, "100");
     const long long sno = w->SlipNo();
     auto other = f->other();
