@@ -257,6 +257,7 @@ void frmZipcode::txtInput_Enter()
         spList->setFocus();
     } else {
         MsgInfo(QStringLiteral("'") + text + QStringLiteral("' 를 찾을 수 없습니다."));
+        activateWindow();
         txtInput->setFocus();
     }
 }
