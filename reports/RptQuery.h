@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <limits>
 
 // What the report window offers to its queries: office, slip-date period and the optional
 // vehicle-code bounds (an empty text means no bound).
@@ -19,7 +20,49 @@ struct RptFilter
 // One grid row from column 1 on; a null value leaves its cell empty. The net-income column,
 // always the last one, is the grid's formula and is not part of the row.
 using RptRow = QVector<QVariant>;
-using RptRows = QVector<RptRow>;
+
+// The rows of a report, column by column: a text column keeps its texts (shared with the
+// query's result, not copied), an amount column its numbers. A report can hold a few
+// hundred thousand rows; this keeps them small and in a few blocks.
+class RptRows
+{
+public:
+    explicit RptRows(int width = 0) : m_width(width), m_cols(width) {}
+    RptRows(const QVector<RptRow> &rows);
+    int width() const { return m_width; }
+    int size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    void clear(int width = 0);
+    void reserve(int rows);
+    // Appends a row of empty cells; returns its index.
+    int addRow();
+    // Makes the table `rows` long; new rows are empty.
+    void resize(int rows);
+    // Row r (from 0), grid column c (from 1). A null value empties the cell.
+    void set(int r, int c, const QVariant &v);
+    void setText(int r, int c, const QString &t);
+    void setNumber(int r, int c, qint64 v);
+    QVariant cell(int r, int c) const;
+    QString text(int r, int c) const;
+    qint64 number(int r, int c) const; // 0 for an empty or text cell
+    // The cells of row r into out (resized to the width).
+    void rowValues(int r, RptRow &out) const;
+    RptRow row(int r) const;
+    // Puts the rows in the given order (order[i]: the row that becomes row i).
+    void reorder(const QVector<int> &order);
+
+private:
+    static constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+    struct Col
+    {
+        QVector<QString> texts; // empty until the column holds a text
+        QVector<qint64> nums;   // empty until it holds a number; kNone: no number
+    };
+    int m_width = 0;
+    int m_size = 0;
+    int m_reserve = 0;
+    QVector<Col> m_cols;
+};
 
 namespace RptQuery {
 
@@ -27,29 +70,34 @@ namespace RptQuery {
 // values in order. Every value is a bound parameter.
 QString FilterSql(const RptFilter &f, QVariantList &params);
 
-// The statements themselves (for the benchmark and the tests).
-QString SalesSql(const QString &keys, const QString &groupBy, const QString &orderBy, const QString &where);
-QString ExpenseSql(const QString &keys, const QString &groupBy, const QString &orderBy, const QString &where);
+// The line queries: the key expressions, then the sales amounts (hesu, card, cash, total) or
+// the expense amount (total), one row per slip line inside the filter. The sums are made by
+// GroupLines: SQLite 3.15 sorts a grouped result of a few hundred thousand lines several
+// times slower than the program groups them.
+QString SalesLinesSql(const QString &keys, const QString &where);
+QString ExpenseLinesSql(const QString &keys, const QString &where);
 
 // Texts compared as the database orders them: in code-point order (UTF-8 byte order), with
 // ASCII letters folded when noCase (the NOCASE collation of the vehicle-code columns).
 int CompareText(const QString &a, const QString &b, bool noCase);
 
-// One key field of a merge: where it stands in the sales row and in the expense row, and the
-// collation of the ORDER BY that sorted it.
-struct MergeKey
+// The key fields of a grouping, in the order the rows are sorted by: the first fields of both
+// line results, each with the collation of its column (NOCASE for vehicle codes).
+struct GroupKey
 {
-    int salesField;
-    int expenseField;
     bool noCase;
 };
 
-// Merges a sales result (keys, sumhesu, sumcard, sumcash, sumtot) and an expense result
-// (keys, sumtot), both ordered by the keys, into rows of: the keys in merge order, the four
-// sales sums, the expense sum. A key found on one side only leaves the other side's cells
-// null. Keys compare field by field with the ORDER BY's collation, so the merge walks in the
-// database's own order and one key never splits into two rows.
-RptRows MergeIncomeExpense(const Recordset &sales, const Recordset &expense, const QVector<MergeKey> &keys);
+// Sums the sales lines (keys, hesu, card, cash, total) and, when given, the expense lines
+// (keys, total) per key, and returns one row per key in rising key order: the keys, the four
+// sales sums, then the expense sum (only when expense lines are given). A key that one side
+// lacks leaves that side's cells null; a key on both sides is one row, its key texts taken
+// from the sales side. Keys compare field by field with their collation, as the database
+// orders and groups them, so "12" sorts before "120" and "ab" and "AB" are one vehicle.
+// cols places the fields of a grouped row (keys, sums, expense) in grid columns of a table
+// `width` wide; empty: in the order given, from column 1.
+RptRows GroupLines(const Recordset &sales, const Recordset *expense, const QVector<GroupKey> &keys,
+                   const QVector<int> &cols = {}, int width = 0);
 
 // Sorts rows of the monthly report (month in column `monthCol`, rank in `rankCol`) by month
 // rising, then net income (column `incomeCol` minus `expenseCol`) falling, keeping the order

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -186,8 +187,11 @@ void RptWindow::Refresh_Sheet()
 void RptWindow::fillGrid(const RptRows &rows)
 {
     spList->SetMaxRows(rows.size());
-    for (int r = 0; r < rows.size(); ++r)
-        spList->SetRowValues(r + 1, rows[r]);
+    RptRow buffer;
+    for (int r = 0; r < rows.size(); ++r) {
+        rows.rowValues(r, buffer);
+        spList->SetRowValues(r + 1, buffer);
+    }
 }
 
 void RptWindow::addTotals()

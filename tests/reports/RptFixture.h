@@ -69,9 +69,9 @@ inline RptFilter march(const QString &from = {}, const QString &to = {})
 inline QStringList text(const RptRows &rows)
 {
     QStringList out;
-    for (const RptRow &r : rows) {
+    for (int i = 0; i < rows.size(); ++i) {
         QStringList cells;
-        for (const QVariant &v : r)
+        for (const QVariant &v : rows.row(i))
             cells << (v.isNull() ? QString() : v.toString());
         out << cells.join('|');
     }

@@ -141,15 +141,15 @@ void TstRptQuery::car4()
 
 void TstRptQuery::rankKeepsOrderOfEqualNets()
 {
-    RptRows rows{
+    RptRows rows(QVector<RptRow>{
         {"2024-01", {}, "A", 0, 0, 0, 100, 0},  {"2024-01", {}, "B", 0, 0, 0, 400, 100},
         {"2024-01", {}, "C", 0, 0, 0, 300, 0},  {"2024-01", {}, "D", {}, {}, {}, {}, 50},
         {"2024-02", {}, "A", 0, 0, 0, 5, 0},    {"2024-02", {}, "B", 0, 0, 0, 5, 0},
-    };
+    });
     RptQuery::RankWithinMonth(rows, 1, 2, 7, 8);
     QStringList got;
-    for (const RptRow &r : rows)
-        got << r[0].toString() + " " + r[1].toString() + " " + r[2].toString();
+    for (int r = 0; r < rows.size(); ++r)
+        got << rows.text(r, 1) + " " + rows.text(r, 2) + " " + rows.text(r, 3);
     QCOMPARE(got, (QStringList{"2024-01 1 B", "2024-01 2 C", "2024-01 3 A", "2024-01 4 D", "2024-02 1 A",
                                "2024-02 2 B"}));
 }
@@ -238,7 +238,7 @@ void TstRptQuery::failedQuery()
 {
     gConn->exec("DROP TABLE expense_d");
     BoxAnswerer boxes;
-    RptRows got{{1}};
+    RptRows got(QVector<RptRow>{{1}});
     QVERIFY(!RptQuery::Car1(march(), got));
     QVERIFY(got.isEmpty());
     QCOMPARE(boxes.boxes.size(), 1);
