@@ -79,7 +79,7 @@ ListFrame::ListFrame(const Spec &spec, QWidget *parent) : QWidget(parent), m_spe
     spList->move(TwipsToPxX(45), TwipsToPxY(45));
 
     SSPanel *buttons = ButtonBar();
-    btnClose = new ChameleonButton(QStringLiteral("닫기"), buttons);
+    btnClose = new ChameleonButton(QStringLiteral("닫기 &C   "), buttons);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnClose, &QPushButton::clicked, this, &ListFrame::btnClose_Click);
     if (spec.layout == EntryLayout)

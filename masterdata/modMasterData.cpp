@@ -72,7 +72,6 @@ using namespace MasterData;
 MasterListWindow::MasterListWindow(const QString &name, const QVector<Column> &columns, QWidget *parent)
     : ListFrame(SpecFor(name), parent), m_columns(columns)
 {
-    btnClose->setText(QStringLiteral("닫기 &C   "));
     lblRC = new QLabel(QStringLiteral("자료수:"), pnlTop);
     lblRC->setObjectName(QStringLiteral("lblRC"));
     Place(lblRC, 90, 135);
