@@ -4,14 +4,11 @@
 #include "controls/VXTerm.h"
 #include "controls/VXText.h"
 #include "core/modAreaPart.h"
-#include "core/modFormIni.h"
 #include "core/modFrmCtrl.h"
 #include "core/modMain.h"
 #include "core/modMerulin.h"
 #include "core/modMsgBox.h"
-#include "grid/cFpPreview.h"
 #include "grid/fpSpread.h"
-#include "grid/modExcel_sp.h"
 #include "grid/modSpread60.h"
 #include "platform/ChameleonButton.h"
 #include "platform/SSPanel.h"
@@ -42,27 +39,15 @@ QFont designFont(const char *family, double points, bool bold = false)
 
 } // namespace
 
-RptWindow::RptWindow(const RptDesign &design, QWidget *parent) : QWidget(parent), m_design(design)
+RptWindow::RptWindow(const RptDesign &design, QWidget *parent)
+    : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design)
 {
-    setObjectName(design.name);
-    setWindowTitle(design.caption);
-
-    pnlTop = new SSPanel(QString(), this);
-    pnlTop->setObjectName("pnlTop");
-    pnlBottom = new SSPanel(QString(), this);
-    pnlBottom->setObjectName("pnlBottom");
-    pnlList = new SSPanel(QString(), this);
-    pnlList->setObjectName("pnlList");
-
     cmbAreaPart = place(new QComboBox(pnlTop), 945, 45, 1815, 360);
     cmbAreaPart->setObjectName("cmbAreaPart");
     cmbAreaPart->setEditable(false);
     cmbAreaPart->setFont(designFont("굴림", 12, true));
     cmbAreaPart->setStyleSheet("QComboBox { background-color: rgb(255, 255, 128); }");
-    btnExcel = place(new ChameleonButton(QStringLiteral("엑셀 F8  "), pnlTop), 8415, 45, 1125, 375);
-    btnExcel->setObjectName("btnExcel");
-    btnClose = place(new ChameleonButton(QStringLiteral("닫기 &C   "), pnlTop), 9585, 45, 1125, 375);
-    btnClose->setObjectName("btnClose");
+    btnClose->setText(QStringLiteral("닫기 &C   "));
 
     Label1[0] = place(new QLabel(QStringLiteral("전표일자:"), pnlBottom), 90, 135);
     hmDate = place(new VXTerm(pnlBottom), 945, 45, 3885, 390);
@@ -77,32 +62,23 @@ RptWindow::RptWindow(const RptDesign &design, QWidget *parent) : QWidget(parent)
     Label1[2] = place(new QLabel(QStringLiteral("~"), pnlBottom), 6795, 135);
     for (QLabel *l : Label1)
         l->adjustSize();
-    btnQuery = place(new ChameleonButton(QStringLiteral("조회 F5  "), pnlBottom), 8415, 45, 1125, 375);
+    btnQuery = new ChameleonButton(QStringLiteral("조회 F5  "), pnlBottom);
     btnQuery->setObjectName("btnQuery");
-    btnPrint = place(new ChameleonButton(QStringLiteral("인쇄 F7  "), pnlBottom), 9585, 45, 1125, 375);
-    btnPrint->setObjectName("btnPrint");
-
-    spList = new fpSpread(pnlList);
-    spList->setObjectName("spList");
-    spList->move(Tw(45), TwY(45));
+    // Print stands in the second bar beside the query button; Excel and Close in the first.
+    btnPrint->setParent(pnlBottom);
+    placeButtons();
 
     connect(btnQuery, &QPushButton::clicked, this, &RptWindow::Refresh_Sheet);
-    connect(btnPrint, &QPushButton::clicked, this, &RptWindow::btnPrint_Click);
-    connect(btnExcel, &QPushButton::clicked, this, &RptWindow::btnExcel_Click);
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmbAreaPart, QOverload<int>::of(&QComboBox::activated), this, &RptWindow::cmbAreaPart_Click);
 
     // The window sees its keys before its controls do.
     qApp->installEventFilter(this);
-    Form_Load();
 }
 
 RptWindow::~RptWindow() { qApp->removeEventFilter(this); }
 
-void RptWindow::Form_Load()
+void RptWindow::OnLoad()
 {
-    resize(Tw(10905), TwY(9195));
-    SetFormStyle(this, true);
     FillAreaPartCombo(cmbAreaPart, 0);
     // Without an office there is nothing any query could ask for.
     btnQuery->setEnabled(cmbAreaPart->count() > 0);
@@ -111,10 +87,9 @@ void RptWindow::Form_Load()
     else
         hmDate->ThisMonth();
     InitSpread();
-    LoadFormIni(this, false, QString());
-    layoutBars();
-    m_loaded = true;
 }
+
+void RptWindow::AfterLoad() { m_ready = true; }
 
 void RptWindow::InitSpread()
 {
@@ -213,20 +188,10 @@ QString RptWindow::PrintHeadCenter() const
     return s + QStringLiteral(" )");
 }
 
-void RptWindow::btnPrint_Click()
-{
-    FpPreview()->SpreadPreview(spList, m_design.name, m_design.caption, gPrintHeadLeft, PrintHeadCenter(), 1, 0.4,
-                               0.3, 0.5, 0.5, true, 1, QString());
-}
-
-void RptWindow::btnExcel_Click()
-{
-    ExportToExcelFile(spList, QStringLiteral("Sheet1"), true, false, false, true, true);
-}
-
 void RptWindow::cmbAreaPart_Click()
 {
-    if (isVisible())
+    // The choice that filling the list makes at load queries nothing.
+    if (m_ready && isVisible())
         Refresh_Sheet();
 }
 
@@ -266,20 +231,16 @@ bool RptWindow::eventFilter(QObject *o, QEvent *e)
     return true;
 }
 
-void RptWindow::layoutBars()
+void RptWindow::placeButtons()
 {
-    const int w = width();
-    pnlTop->setGeometry(0, 0, w, TwY(480));
-    pnlBottom->setGeometry(0, TwY(495), w, TwY(480));
-    const int top = TwY(990);
-    pnlList->setGeometry(0, top, w, std::max(0, height() - top));
-    spList->resize(std::max(0, pnlList->width() - 2 * Tw(45)), std::max(0, pnlList->height() - 2 * TwY(45)));
+    btnExcel->setGeometry(Tw(8415), TwY(45), Tw(1125), TwY(375));
+    btnClose->setGeometry(Tw(9585), TwY(45), Tw(1125), TwY(375));
+    btnQuery->setGeometry(Tw(8415), TwY(45), Tw(1125), TwY(375));
+    btnPrint->setGeometry(Tw(9585), TwY(45), Tw(1125), TwY(375));
 }
 
 void RptWindow::resizeEvent(QResizeEvent *e)
 {
-    QWidget::resizeEvent(e);
-    layoutBars();
+    ListFrame::resizeEvent(e);
+    placeButtons();
 }
-
-void RptWindow::closeEvent(QCloseEvent *e) { QWidget::closeEvent(e); }

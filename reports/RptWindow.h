@@ -3,10 +3,10 @@
 // vehicle codes, query, print, Excel and close, and the one refresh procedure that fills the
 // grid from a report's rows, adds the total row and the subtotal rows. A report gives its
 // grid design and its rows (reports/RptQuery.h) in an RptDesign.
+#include "grid/ListFrame.h"
 #include "reports/RptQuery.h"
 #include <QString>
 #include <QVector>
-#include <QWidget>
 
 class ChameleonButton;
 class QComboBox;
@@ -40,7 +40,7 @@ struct RptDesign
     bool (*rows)(const RptFilter &, RptRows &) = nullptr;
 };
 
-class RptWindow : public QWidget
+class RptWindow : public ListFrame
 {
     Q_OBJECT
 public:
@@ -53,34 +53,31 @@ public:
     // The filter as the controls hold it now.
     RptFilter Filter() const;
     // The centre line of the print header, from the controls as they stand.
-    QString PrintHeadCenter() const;
+    QString PrintHeadCenter() const override;
     const RptDesign &Design() const { return m_design; }
 
-    SSPanel *pnlTop = nullptr, *pnlBottom = nullptr, *pnlList = nullptr;
+    // The frame's bars, grid and buttons (pnlTop, pnlBottom, pnlList, spList, btnClose,
+    // btnExcel, btnPrint) and the report's own controls:
     QComboBox *cmbAreaPart = nullptr;
-    ChameleonButton *btnExcel = nullptr, *btnClose = nullptr, *btnQuery = nullptr, *btnPrint = nullptr;
+    ChameleonButton *btnQuery = nullptr;
     QLabel *Label1[3] = {nullptr, nullptr, nullptr};
     VXTerm *hmDate = nullptr;
     VXText *htCarNo[2] = {nullptr, nullptr};
-    fpSpread *spList = nullptr;
 
 protected:
+    void OnLoad() override;
+    void AfterLoad() override;
     void InitSpread();
     void Form_KeyDown(int KeyCode, int Shift);
     bool eventFilter(QObject *o, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void Form_Load();
-    void btnPrint_Click();
-    void btnExcel_Click();
     void cmbAreaPart_Click();
-    void layoutBars();
+    void placeButtons();
     void fillGrid(const RptRows &rows);
     void addTotals();
 
     RptDesign m_design;
-    bool m_loaded = false;
-    double m_placed[4] = {0, 0, 0, 0};
+    bool m_ready = false; // the load steps are done: an office choice queries from now on
 };

@@ -17,6 +17,7 @@
 #include "grid/modExcel_sp.h"
 #include "grid/modSpread60.h"
 #include "platform/ChameleonButton.h"
+#include "platform/SSPanel.h"
 #include "reports/FrmRPT_car1.h"
 #include "reports/FrmRPT_car2.h"
 #include "reports/FrmRPT_car3.h"
@@ -87,6 +88,8 @@ private slots:
     void keys();
     void printHeader_data();
     void printHeader();
+    void storedWidthsReplaceDesign();
+    void buttonsInTheirBars();
     void printsThroughPreview();
     void exportsToExcel();
 
@@ -441,6 +444,40 @@ void TstReports::printHeader()
     w->htCarNo[0]->setText(from);
     w->htCarNo[1]->setText(to);
     QCOMPARE(w->PrintHeadCenter(), header);
+}
+
+// A column width the user set comes back at the next opening over the designed one.
+void TstReports::storedWidthsReplaceDesign()
+{
+    {
+        std::unique_ptr<RptWindow> w(open(2));
+        QCOMPARE(w->spList->ColWidth(4), 14.0);
+        w->spList->SetColWidth(4, 20);
+        emit w->spList->ColWidthChange(4, 4);
+        w->close();
+    }
+    std::unique_ptr<RptWindow> w(open(2));
+    QCOMPARE(w->spList->ColWidth(4), 20.0);
+    QCOMPARE(w->spList->ColWidth(3), 14.0);
+    // Other reports keep their own.
+    std::unique_ptr<RptWindow> other(open(3));
+    QCOMPARE(other->spList->ColWidth(4), 14.0);
+}
+
+void TstReports::buttonsInTheirBars()
+{
+    std::unique_ptr<RptWindow> w(open(1));
+    QCOMPARE(w->btnExcel->parentWidget(), static_cast<QWidget *>(w->pnlTop));
+    QCOMPARE(w->btnClose->parentWidget(), static_cast<QWidget *>(w->pnlTop));
+    QCOMPARE(w->btnQuery->parentWidget(), static_cast<QWidget *>(w->pnlBottom));
+    QCOMPARE(w->btnPrint->parentWidget(), static_cast<QWidget *>(w->pnlBottom));
+    QCOMPARE(w->btnClose->text(), QString("닫기 &C   "));
+    QCOMPARE(w->btnPrint->text(), QString("인쇄 F7  "));
+    QCOMPARE(w->btnQuery->x(), w->btnExcel->x());
+    QCOMPARE(w->btnPrint->x(), w->btnClose->x());
+    w->resize(w->width() + 50, w->height());
+    QCOMPARE(w->btnPrint->x(), w->btnClose->x());
+    QVERIFY(w->btnPrint->x() > w->htCarNo[1]->x() + w->htCarNo[1]->width());
 }
 
 // F7: the preview of the grid as it stands, printed from there to a PDF file, with the
