@@ -327,6 +327,16 @@ void TstReports::reversedPeriod()
         QCOMPARE(w->spList->MaxRows(), 0);
         QCOMPARE(notices(), QStringList{"검색된 결과가 없습니다./T500"});
     }
+    // Not shown: nothing found, and no notice either.
+    QFile::remove(m_noticeLog);
+    std::unique_ptr<RptWindow> w(open(7));
+    w->hide();
+    w->hmDate->setText1("2024-03-31");
+    w->hmDate->setText2("2024-03-01");
+    w->Refresh_Sheet();
+    QCOMPARE(w->spList->MaxRows(), 0);
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(m_noticeLog));
 }
 
 void TstReports::invalidPeriodRunsNothing()
