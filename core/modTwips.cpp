@@ -19,3 +19,11 @@ int TwipsToPxX(double twips) { return int(std::lround(twips / TwipsPerPixelX()))
 int TwipsToPxY(double twips) { return int(std::lround(twips / TwipsPerPixelY())); }
 int PxToTwipsX(int px) { return int(std::lround(px * TwipsPerPixelX())); }
 int PxToTwipsY(int px) { return int(std::lround(px * TwipsPerPixelY())); }
+
+QFont DesignFont(const QString &family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}

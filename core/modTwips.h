@@ -1,4 +1,6 @@
 #pragma once
+#include <QFont>
+#include <QString>
 
 // Window positions and sizes in twips (1/1440 inch) at the screen's logical resolution.
 double TwipsPerPixelX();
@@ -7,3 +9,16 @@ int TwipsToPxX(double twips);
 int TwipsToPxY(double twips);
 int PxToTwipsX(int px);
 int PxToTwipsY(int px);
+
+// Places a control at its design position (and size, when given) in twips; returns it.
+template <typename W> W *PlaceTw(W *w, int left, int top, int width = 0, int height = 0)
+{
+    if (width > 0)
+        w->setGeometry(TwipsToPxX(left), TwipsToPxY(top), TwipsToPxX(width), TwipsToPxY(height));
+    else
+        w->move(TwipsToPxX(left), TwipsToPxY(top));
+    return w;
+}
+
+// A font of the design: family, size in points, bold.
+QFont DesignFont(const QString &family, double points, bool bold = false);

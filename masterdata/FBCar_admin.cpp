@@ -1,4 +1,5 @@
 #include "masterdata/FBCar_admin.h"
+#include "core/modTwips.h"
 #include "controls/VXCombo.h"
 #include "controls/VXText.h"
 #include "core/modAreaPart.h"
@@ -34,28 +35,28 @@ FBCar_admin::FBCar_admin(QWidget *parent)
     f.setBold(true);
     cmbAreaPart->setFont(f);
     cmbAreaPart->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
-    Place(cmbAreaPart, 1170, 60, 1590, 360);
+    PlaceTw(cmbAreaPart, 1170, 60, 1590, 360);
     chkShowHidden = new QCheckBox(QStringLiteral("종결자료 보기"), pnlTop);
     chkShowHidden->setObjectName(QStringLiteral("chkShowHidden"));
-    Place(chkShowHidden, 2925, 135, 1455, 225);
+    PlaceTw(chkShowHidden, 2925, 135, 1455, 225);
 
     Label1_0 = new QLabel(QStringLiteral("검색(F3):"), pnlBottom);
     Label1_0->setObjectName(QStringLiteral("Label1_0"));
-    Place(Label1_0, 90, 150, 780, 195);
+    PlaceTw(Label1_0, 90, 150, 780, 195);
     cmbFindKey = new VXCombo(pnlBottom);
     cmbFindKey->setObjectName(QStringLiteral("cmbFindKey"));
     cmbFindKey->setToolTip(QStringLiteral("검색구분(Shift+F3)"));
-    Place(cmbFindKey, 945, 90, 1095, 300);
+    PlaceTw(cmbFindKey, 945, 90, 1095, 300);
     cmbFindOP = new VXCombo(pnlBottom);
     cmbFindOP->setObjectName(QStringLiteral("cmbFindOP"));
     cmbFindOP->setToolTip(QStringLiteral("검색연산(Ctrl+F3)"));
-    Place(cmbFindOP, 2070, 90, 690, 300);
+    PlaceTw(cmbFindOP, 2070, 90, 690, 300);
     htName = new VXText(pnlBottom);
     htName->setObjectName(QStringLiteral("htName"));
     htName->setIMEMode(10);
     htName->setAutoTab(false);
     htName->setToolTip(QStringLiteral("검색어(F3)"));
-    Place(htName, 2790, 90, 2400, 315);
+    PlaceTw(htName, 2790, 90, 2400, 315);
 
     connect(cmbAreaPart, QOverload<int>::of(&QComboBox::activated), this, &FBCar_admin::OfficeChosen);
     connect(chkShowHidden, &QCheckBox::clicked, this, &FBCar_admin::OfficeChosen);

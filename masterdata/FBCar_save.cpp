@@ -1,4 +1,5 @@
 #include "masterdata/FBCar_save.h"
+#include "core/modTwips.h"
 #include "controls/InputClasses.h"
 #include "controls/VXText.h"
 #include "core/modAreaPart.h"
@@ -40,14 +41,14 @@ FBCar_save::FBCar_save(QWidget *parent)
     f.setPointSizeF(9.75);
     cmbAreaPart->setFont(f);
     cmbAreaPart->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
-    Place(cmbAreaPart, 1800, 135, 1590, 315);
+    PlaceTw(cmbAreaPart, 1800, 135, 1590, 315);
     AddLabel(0, QStringLiteral("*차량코드"), 3600, 135);
     VXText *code = AddField(0, 5175, 135, 690, 4, 8);
     code->setConvertCase(CaseUpper);
     code->setBackColor(0x0080FFFFu); // RGB(255,255,128)
     chkAutoCode = new QCheckBox(QStringLiteral("자동(&A)"), pnlMain);
     chkAutoCode->setObjectName(QStringLiteral("chkAutoCode"));
-    Place(chkAutoCode, 5940, 195, 960, 225);
+    PlaceTw(chkAutoCode, 5940, 195, 960, 225);
     AddLabel(3, QStringLiteral(" 등록번호"), 225, 540);
     AddField(1, 1800, 540, 3300, 50, 10);
     chkHidden = new QCheckBox(QStringLiteral("자료종결(숨김)"), pnlMain);
@@ -58,7 +59,7 @@ FBCar_save::FBCar_save(QWidget *parent)
     QPalette red = chkHidden->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     chkHidden->setPalette(red);
-    Place(chkHidden, 5220, 593, 1680, 225);
+    PlaceTw(chkHidden, 5220, 593, 1680, 225);
     AddLabel(14, QStringLiteral(" 비    고"), 225, 930);
     AddField(13, 1800, 945, 5235, 50, 10);
     SetLockedCodeMessage(QStringLiteral("차량코드는 수정할 수 없습니다."));

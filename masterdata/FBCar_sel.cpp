@@ -32,27 +32,27 @@ FBCar_sel::FBCar_sel(QWidget *parent) : QDialog(parent)
 
     pnlTop = new SSPanel(QString(), this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    Place(pnlTop, 0, 0, w, 480);
+    PlaceTw(pnlTop, 0, 0, w, 480);
     lblAreaName = new QLabel(pnlTop);
     lblAreaName->setObjectName(QStringLiteral("lblAreaName"));
     QFont big(QStringLiteral("굴림"));
     big.setPointSizeF(14.25);
     big.setBold(true);
     lblAreaName->setFont(big);
-    Place(lblAreaName, 90, 90);
+    PlaceTw(lblAreaName, 90, 90);
     Label1 = new QLabel(QStringLiteral("검색(F3):"), pnlTop);
-    Place(Label1, 2280, 150);
+    PlaceTw(Label1, 2280, 150);
     txtinput = new QLineEdit(pnlTop);
     txtinput->setObjectName(QStringLiteral("txtinput"));
     QFont f(QStringLiteral("굴림"));
     f.setPointSizeF(9.75);
     txtinput->setFont(f);
-    Place(txtinput, 3075, 90, 1545, 315);
+    PlaceTw(txtinput, 3075, 90, 1545, 315);
     btnShowFindFld = new ChameleonButton(QStringLiteral("..."), pnlTop);
     btnShowFindFld->setObjectName(QStringLiteral("btnShowFindFld"));
     btnShowFindFld->setToolTip(QStringLiteral("단축키: Shift + F3"));
     btnShowFindFld->setAutoDefault(false);
-    Place(btnShowFindFld, 4650, 90, 330, 315);
+    PlaceTw(btnShowFindFld, 4650, 90, 330, 315);
     btnSel = MakeButton(QStringLiteral("선택 &S   "), pnlTop, 5745, 45);
     btnSel->setObjectName(QStringLiteral("btnSel"));
     btnAdd = MakeButton(QStringLiteral("추가 F2  "), pnlTop, 6915, 45);
@@ -64,10 +64,10 @@ FBCar_sel::FBCar_sel(QWidget *parent) : QDialog(parent)
 
     pnlList = new SSPanel(QString(), this);
     pnlList->setObjectName(QStringLiteral("pnlList"));
-    Place(pnlList, 0, 495, w, h - 495);
+    PlaceTw(pnlList, 0, 495, w, h - 495);
     spList = new fpSpread(pnlList);
     spList->setObjectName(QStringLiteral("spList"));
-    Place(spList, 45, 45, w - 90, h - 495 - 90);
+    PlaceTw(spList, 45, 45, w - 90, h - 495 - 90);
 
     // Load.
     SetFormStyle(this, true);

@@ -21,14 +21,6 @@
 
 namespace MasterData {
 
-void Place(QWidget *w, int left, int top, int width, int height)
-{
-    if (width > 0)
-        w->setGeometry(TwipsToPxX(left), TwipsToPxY(top), TwipsToPxX(width), TwipsToPxY(height));
-    else
-        w->move(TwipsToPxX(left), TwipsToPxY(top));
-}
-
 ChameleonButton *MakeButton(const QString &caption, QWidget *parent, int left, int top)
 {
     auto *b = new ChameleonButton(caption, parent);
@@ -39,7 +31,7 @@ ChameleonButton *MakeButton(const QString &caption, QWidget *parent, int left, i
     pal.setColor(QPalette::Button, QColor(212, 208, 200));
     b->setPalette(pal);
     b->setAutoDefault(false);
-    Place(b, left, top, 1125, 375);
+    PlaceTw(b, left, top, 1125, 375);
     return b;
 }
 
@@ -74,10 +66,10 @@ MasterListWindow::MasterListWindow(const QString &name, const QVector<Column> &c
 {
     lblRC = new QLabel(QStringLiteral("자료수:"), pnlTop);
     lblRC->setObjectName(QStringLiteral("lblRC"));
-    Place(lblRC, 90, 135);
+    PlaceTw(lblRC, 90, 135);
     lblRecCount = new QLabel(QStringLiteral("0"), pnlTop);
     lblRecCount->setObjectName(QStringLiteral("lblRecCount"));
-    Place(lblRecCount, 765, 135, 400, 240);
+    PlaceTw(lblRecCount, 765, 135, 400, 240);
 
     btnQuery = MakeButton(QStringLiteral("조회 F5  "), pnlBottom, 5535, 45);
     btnQuery->setObjectName(QStringLiteral("btnQuery"));
@@ -290,15 +282,15 @@ MasterEditDialog::MasterEditDialog(const QString &name, const QString &caption, 
     setFixedSize(TwipsToPxX(7335), TwipsToPxY(2025));
     pnlMain = new SSPanel(QString(), this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    Place(pnlMain, 30, 45, 7260, 1950);
+    PlaceTw(pnlMain, 30, 45, 7260, 1950);
 
     chkContinueAdd = new QCheckBox(QStringLiteral("계속 등록하기(&N)"), pnlMain);
     chkContinueAdd->setObjectName(QStringLiteral("chkContinueAdd"));
-    Place(chkContinueAdd, 270, 1560, 1725, 225);
+    PlaceTw(chkContinueAdd, 270, 1560, 1725, 225);
     chkContinueAdd->setVisible(false);
     Label1_0 = new QLabel(QStringLiteral("『 *는 필수입력』"), pnlMain);
     Label1_0->setObjectName(QStringLiteral("Label1_0"));
-    Place(Label1_0, 2895, 1575, 1545, 195);
+    PlaceTw(Label1_0, 2895, 1575, 1545, 195);
     btnSave = MakeButton(QStringLiteral("저장 F2  "), pnlMain, 4725, 1485);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnClose = MakeButton(QStringLiteral("닫기 &C   "), pnlMain, 5895, 1485);
@@ -310,7 +302,7 @@ MasterEditDialog::MasterEditDialog(const QString &name, const QString &caption, 
         QPalette pal = Line1[i]->palette();
         pal.setColor(QPalette::WindowText, i == 0 ? QColor(255, 255, 255) : QColor(128, 128, 128));
         Line1[i]->setPalette(pal);
-        Place(Line1[i], 150, i == 0 ? 1410 : 1395, 7115 - 150, 15);
+        PlaceTw(Line1[i], 150, i == 0 ? 1410 : 1395, 7115 - 150, 15);
     }
     connect(btnSave, &QPushButton::clicked, this, &MasterEditDialog::btnSave_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -325,7 +317,7 @@ SSPanel *MasterEditDialog::AddLabel(int index, const QString &caption, int left,
     p->setObjectName(QStringLiteral("pnlLabel_%1").arg(index));
     p->setBackColor(QColor(0x00, 0x80, 0x80)); // the design colour that SetFormStyle recolours
     p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Place(p, left, top, 1515, 330);
+    PlaceTw(p, left, top, 1515, 330);
     m_labels.insert(index, p);
     return p;
 }
@@ -334,7 +326,7 @@ VXText *MasterEditDialog::AddField(int index, int left, int top, int width, int 
 {
     auto *t = new VXText(pnlMain);
     t->setObjectName(QStringLiteral("htField_%1").arg(index));
-    Place(t, left, top, width, 330);
+    PlaceTw(t, left, top, width, 330);
     t->setMaxLength(maxLength);
     t->setIMEMode(imeMode);
     m_fields.insert(index, t);

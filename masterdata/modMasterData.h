@@ -20,7 +20,7 @@ class VXText;
 
 namespace MasterData {
 // Places a control in twips inside its parent.
-void Place(QWidget *w, int left, int top, int width = 0, int height = 0);
+
 // The button of the business windows: 1125 x 375 twips, 굴림 9, face RGB(212,208,200).
 ChameleonButton *MakeButton(const QString &caption, QWidget *parent, int left, int top);
 // The box ExecSQL shows for a failed statement, for statements run without it.

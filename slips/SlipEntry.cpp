@@ -18,63 +18,44 @@
 #include "platform/SSPanel.h"
 #include "slips/SlipForms.h"
 #include "slips/SlipSelect.h"
+#include "core/modTwips.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopedValueRollback>
 
-namespace {
-
-template <typename W> W *place(W *w, int left, int top, int width = 0, int height = 0)
-{
-    if (width > 0)
-        w->setGeometry(Tw(left), TwY(top), Tw(width), TwY(height));
-    else
-        w->move(Tw(left), TwY(top));
-    return w;
-}
-
-QFont designFont(const char *family, double points, bool bold = false)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-} // namespace
 
 SlipEntry::SlipEntry(const SlipEntryDesign &design, QWidget *parent)
     : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design), m_store(design.kind)
 {
-    btnFind = place(new ChameleonButton(QStringLiteral("검색 F3  "), pnlTop1), 45, 45, 1215, 375);
+    btnFind = PlaceTw(new ChameleonButton(QStringLiteral("검색 F3  "), pnlTop1), 45, 45, 1215, 375);
     btnFind->setObjectName("btnFind");
-    btnNew = place(new ChameleonButton(QStringLiteral("새전표(&N)    "), pnlTop1), 6975, 45, 1215, 375);
+    btnNew = PlaceTw(new ChameleonButton(QStringLiteral("새전표(&N)    "), pnlTop1), 6975, 45, 1215, 375);
     btnNew->setObjectName("btnNew");
     btnNew->setEnabled(false);
-    btnRecDel = place(new ChameleonButton(QStringLiteral("전표삭제    "), pnlTop1), 8235, 45, 1215, 375);
+    btnRecDel = PlaceTw(new ChameleonButton(QStringLiteral("전표삭제    "), pnlTop1), 8235, 45, 1215, 375);
     btnRecDel->setObjectName("btnRecDel");
     btnRecDel->setStyleSheet(QStringLiteral("QPushButton { color: red; }"));
     btnRecDel->setEnabled(false);
-    cmbAreaPart = place(new QComboBox(pnlTop), 90, 90, 1590, 360);
+    cmbAreaPart = PlaceTw(new QComboBox(pnlTop), 90, 90, 1590, 360);
     cmbAreaPart->setObjectName("cmbAreaPart");
-    cmbAreaPart->setFont(designFont("굴림", 12, true));
+    cmbAreaPart->setFont(DesignFont("굴림", 12, true));
     cmbAreaPart->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
-    pnlLabel[0] = place(new SSPanel(QStringLiteral("전표번호"), pnlTop), 2790, 90, 1110, 330);
-    pnlLabel[2] = place(new SSPanel(QStringLiteral("전표일자"), pnlTop), 7020, 90, 1110, 330);
+    pnlLabel[0] = PlaceTw(new SSPanel(QStringLiteral("전표번호"), pnlTop), 2790, 90, 1110, 330);
+    pnlLabel[2] = PlaceTw(new SSPanel(QStringLiteral("전표일자"), pnlTop), 7020, 90, 1110, 330);
     for (SSPanel *p : pnlLabel)
         if (p)
             p->setAlignment(Qt::AlignCenter);
-    lblCode = place(new QLabel(QStringLiteral("0"), pnlTop), 3960, 90, 1635, 330);
+    lblCode = PlaceTw(new QLabel(QStringLiteral("0"), pnlTop), 3960, 90, 1635, 330);
     lblCode->setObjectName("lblCode");
     lblCode->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblCode->setAlignment(Qt::AlignCenter);
-    lblCode->setFont(designFont("굴림", 11.25));
-    hdField = place(new VXDate(pnlTop), 8190, 90, 1545, 330);
+    lblCode->setFont(DesignFont("굴림", 11.25));
+    hdField = PlaceTw(new VXDate(pnlTop), 8190, 90, 1545, 330);
     hdField->setObjectName("hdField_0");
-    hdField->setFont(designFont("굴림체", 9.75));
-    lblWeek = place(new QLabel(QStringLiteral("x요일"), pnlTop), 9855, 180);
+    hdField->setFont(DesignFont("굴림체", 9.75));
+    lblWeek = PlaceTw(new QLabel(QStringLiteral("x요일"), pnlTop), 9855, 180);
     lblWeek->setObjectName("lblWeek");
     lblWeek->adjustSize();
 

@@ -16,47 +16,28 @@
 #include "platform/ChameleonButton.h"
 #include "platform/SSPanel.h"
 #include "slips/SlipForms.h"
+#include "core/modTwips.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 
-namespace {
-
-template <typename W> W *place(W *w, int left, int top, int width = 0, int height = 0)
-{
-    if (width > 0)
-        w->setGeometry(Tw(left), TwY(top), Tw(width), TwY(height));
-    else
-        w->move(Tw(left), TwY(top));
-    return w;
-}
-
-QFont designFont(const char *family, double points, bool bold = false)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-} // namespace
 
 SlipSelect::SlipSelect(const SlipSelectDesign &design, QWidget *parent)
     : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design)
 {
-    cmbAreaPart = place(new QComboBox(pnlTop), 90, 45, 1590, 360);
+    cmbAreaPart = PlaceTw(new QComboBox(pnlTop), 90, 45, 1590, 360);
     cmbAreaPart->setObjectName("cmbAreaPart");
-    cmbAreaPart->setFont(designFont("굴림", 12, true));
+    cmbAreaPart->setFont(DesignFont("굴림", 12, true));
     cmbAreaPart->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
-    btnSel = place(new ChameleonButton(QStringLiteral("선택 &S   "), pnlTop), 6390, 45, 1125, 375);
+    btnSel = PlaceTw(new ChameleonButton(QStringLiteral("선택 &S   "), pnlTop), 6390, 45, 1125, 375);
     btnSel->setObjectName("btnSel");
-    Label1 = place(new QLabel(QStringLiteral("전표일자:"), pnlBottom), 90, 135);
+    Label1 = PlaceTw(new QLabel(QStringLiteral("전표일자:"), pnlBottom), 90, 135);
     Label1->adjustSize();
-    hmDate = place(new VXTerm(pnlBottom), 945, 45, 3885, 390);
+    hmDate = PlaceTw(new VXTerm(pnlBottom), 945, 45, 3885, 390);
     hmDate->setObjectName("hmDate");
-    hmDate->setFont(designFont("굴림체", 9.75));
-    btnFind = place(new ChameleonButton(QStringLiteral("조회 F5  "), pnlBottom), 5220, 45, 1125, 375);
+    hmDate->setFont(DesignFont("굴림체", 9.75));
+    btnFind = PlaceTw(new ChameleonButton(QStringLiteral("조회 F5  "), pnlBottom), 5220, 45, 1125, 375);
     btnFind->setObjectName("btnFind");
     // Print and Excel stand in the second bar, beside the query button.
     btnPrint->setParent(pnlBottom);
