@@ -19,8 +19,6 @@ class SSPanel;
 class VXText;
 
 namespace MasterData {
-// Places a control in twips inside its parent.
-
 // The button of the business windows: 1125 x 375 twips, 굴림 9, face RGB(212,208,200).
 ChameleonButton *MakeButton(const QString &caption, QWidget *parent, int left, int top);
 // The box ExecSQL shows for a failed statement, for statements run without it.
