@@ -26,6 +26,8 @@
 #include "reports/FrmRPT_car6.h"
 #include "reports/FrmRPT_car7.h"
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QJsonArray>
 #include <QFile>
 #include <QLineEdit>
@@ -88,6 +90,7 @@ private slots:
     void keys();
     void printHeader_data();
     void printHeader();
+    void inMdiArea();
     void storedWidthsReplaceDesign();
     void buttonsInTheirBars();
     void printsThroughPreview();
@@ -454,6 +457,27 @@ void TstReports::printHeader()
     w->htCarNo[0]->setText(from);
     w->htCarNo[1]->setText(to);
     QCOMPARE(w->PrintHeadCenter(), header);
+}
+
+// As the main window holds it: a child window of an MDI area, centred at the top.
+void TstReports::inMdiArea()
+{
+    QMdiArea area;
+    area.resize(1400, 900);
+    area.show();
+    auto *w = new FrmRPT_car4;
+    QMdiSubWindow *sub = area.addSubWindow(w);
+    sub->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QCOMPARE(sub->y(), 0);
+    QVERIFY(qAbs(sub->x() - (area.viewport()->width() - w->width()) / 2) <= 1);
+    QCOMPARE(w->hmDate->Text1(), QString("2024-01-01"));
+    QCOMPARE(w->spList->MaxRows(), 0);
+    w->hmDate->setText2("2024-12-31");
+    QTest::keyClick(w->spList, Qt::Key_F5);
+    QCOMPARE(w->spList->MaxRows(), 11);
+    QTest::mouseClick(w->btnClose, Qt::LeftButton);
+    QTRY_VERIFY(area.subWindowList().isEmpty());
 }
 
 // A column width the user set comes back at the next opening over the designed one.
