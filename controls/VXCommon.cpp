@@ -21,22 +21,7 @@ QColor OleToColor(quint32 ole)
     return QColor(int(ole & 0xFF), int((ole >> 8) & 0xFF), int((ole >> 16) & 0xFF));
 }
 
-int ControlKeyCode(const QKeyEvent *e)
-{
-    const bool keypad = e->modifiers() & Qt::KeypadModifier;
-    switch (e->key()) {
-    case Qt::Key_Period: return keypad ? 110 : 190;
-    case Qt::Key_Minus: return keypad ? 109 : 189;
-    case Qt::Key_Comma: return 188;
-    case Qt::Key_Plus: return keypad ? 107 : 187;
-    case Qt::Key_Asterisk: return 106;
-    case Qt::Key_Slash: return keypad ? 111 : 191;
-    default: break;
-    }
-    if (keypad && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
-        return 96 + (e->key() - Qt::Key_0);
-    return VbKeyCode(e);
-}
+int ControlKeyCode(const QKeyEvent *e) { return VbKeyCode(e); }
 
 int ControlKeyAscii(const QKeyEvent *e)
 {
