@@ -15,9 +15,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-ListFrame::Spec ListFrame::SpecFor(const QString &name)
+ListFrame::FrameSpec ListFrame::SpecFor(const QString &name)
 {
-    static const Spec table[] = {
+    static const FrameSpec table[] = {
         {"FBOffice_admin", "사업장코드 관리", 10350, 9075, ListLayout, 0.5, 0.5, 0.5, 0.5, true},
         {"FBCar_admin", "차량코드 관리", 10350, 9075, ListLayout, 0.5, 0.5, 0.5, 0.5, true},
         {"FrmSlip_sale", "운행전표", 11175, 9195, EntryLayout, 0, 0, 0, 0, false},
@@ -32,7 +32,7 @@ ListFrame::Spec ListFrame::SpecFor(const QString &name)
         {"FrmRPT_car6", "차량별 여비지출 내역", 10905, 9195, ListLayout, 0.4, 0.3, 0.5, 0.5, true},
         {"FrmRPT_car7", "일자별 총수입 현황", 10905, 9195, ListLayout, 0.4, 0.3, 0.5, 0.5, true},
     };
-    for (const Spec &s : table)
+    for (const FrameSpec &s : table)
         if (s.name.compare(name, Qt::CaseInsensitive) == 0)
             return s;
     return {name, name, 10350, 9075, ListLayout, 0.5, 0.5, 0.5, 0.5, true};
@@ -50,26 +50,26 @@ static SSPanel *bar(QWidget *parent, const char *name)
     return p;
 }
 
-ListFrame::ListFrame(const Spec &spec, QWidget *parent) : QWidget(parent), m_spec(spec)
+ListFrame::ListFrame(const FrameSpec &frame, QWidget *parent) : QWidget(parent), m_frame(frame)
 {
-    setObjectName(spec.name);
-    setWindowTitle(spec.caption);
-    if (spec.layout == ListLayout) {
+    setObjectName(frame.name);
+    setWindowTitle(frame.caption);
+    if (frame.layout == ListLayout) {
         pnlTop = bar(this, "pnlTop");
-        pnlTop->setGeometry(tw(0, 0, spec.widthTw, 480));
+        pnlTop->setGeometry(tw(0, 0, frame.widthTw, 480));
         pnlBottom = bar(this, "pnlBottom");
-        pnlBottom->setGeometry(tw(0, 495, spec.widthTw, 480));
+        pnlBottom->setGeometry(tw(0, 495, frame.widthTw, 480));
         pnlList = bar(this, "pnlList");
-        pnlList->setGeometry(tw(0, 990, spec.widthTw, spec.heightTw - 990));
+        pnlList->setGeometry(tw(0, 990, frame.widthTw, frame.heightTw - 990));
     } else {
         pnlTop1 = bar(this, "pnlTop1");
-        pnlTop1->setGeometry(tw(0, 0, spec.widthTw, 480));
+        pnlTop1->setGeometry(tw(0, 0, frame.widthTw, 480));
         pnlTop = bar(this, "pnlTop");
-        pnlTop->setGeometry(tw(0, 495, spec.widthTw, 525));
+        pnlTop->setGeometry(tw(0, 495, frame.widthTw, 525));
         pnlList = bar(this, "pnlList");
-        pnlList->setGeometry(tw(0, 1035, spec.widthTw, spec.heightTw - 1035 - 435));
+        pnlList->setGeometry(tw(0, 1035, frame.widthTw, frame.heightTw - 1035 - 435));
         pnlBottom = bar(this, "pnlBottom");
-        pnlBottom->setGeometry(tw(0, spec.heightTw - 435, spec.widthTw, 435));
+        pnlBottom->setGeometry(tw(0, frame.heightTw - 435, frame.widthTw, 435));
         spTotal = new fpSpread(pnlBottom);
         spTotal->setObjectName(QStringLiteral("spTotal"));
         spTotal->move(TwipsToPxX(45), TwipsToPxY(45));
@@ -82,10 +82,10 @@ ListFrame::ListFrame(const Spec &spec, QWidget *parent) : QWidget(parent), m_spe
     btnClose = new ChameleonButton(QStringLiteral("닫기 &C   "), buttons);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnClose, &QPushButton::clicked, this, &ListFrame::btnClose_Click);
-    if (spec.layout == EntryLayout)
+    if (frame.layout == EntryLayout)
         // Closing an entry window does not validate the box that had the focus.
         btnClose->setFocusPolicy(Qt::NoFocus);
-    if (spec.hasExcelAndPrint) {
+    if (frame.hasExcelAndPrint) {
         btnExcel = new ChameleonButton(QStringLiteral("엑셀 F8  "), buttons);
         btnExcel->setObjectName(QStringLiteral("btnExcel"));
         connect(btnExcel, &QPushButton::clicked, this, &ListFrame::btnExcel_Click);
@@ -95,7 +95,7 @@ ListFrame::ListFrame(const Spec &spec, QWidget *parent) : QWidget(parent), m_spe
     }
     connect(spList, &fpSpread::ColWidthChange, this, &ListFrame::spList_ColWidthChange);
     connect(spList, &fpSpread::MouseDown, this, &ListFrame::spList_MouseDown);
-    resize(TwipsToPxX(spec.widthTw), TwipsToPxY(spec.heightTw));
+    resize(TwipsToPxX(frame.widthTw), TwipsToPxY(frame.heightTw));
 }
 
 ListFrame::~ListFrame() = default;
@@ -129,11 +129,11 @@ void ListFrame::runLoad()
     // Centred at the top of the main window's client area, at the size of the table.
     QWidget *f = frameWidget();
     const QWidget *area = placementArea();
-    const double scaleWidth = area ? area->width() * TwipsPerPixelX() : m_spec.widthTw;
+    const double scaleWidth = area ? area->width() * TwipsPerPixelX() : m_frame.widthTw;
     const int extraW = f->width() - width(), extraH = f->height() - height();
-    const double left = (scaleWidth - m_spec.widthTw) / 2;
-    f->setGeometry(int(left / TwipsPerPixelX()), 0, TwipsToPxX(m_spec.widthTw) + (f == this ? 0 : extraW),
-                   TwipsToPxY(m_spec.heightTw) + (f == this ? 0 : extraH));
+    const double left = (scaleWidth - m_frame.widthTw) / 2;
+    f->setGeometry(int(left / TwipsPerPixelX()), 0, TwipsToPxX(m_frame.widthTw) + (f == this ? 0 : extraW),
+                   TwipsToPxY(m_frame.heightTw) + (f == this ? 0 : extraH));
     SetFormStyle(this, true);
     OnLoad();
     LoadFormIni(this, false, QString());
@@ -166,7 +166,7 @@ void ListFrame::layoutBars()
 {
     const int w = width(), h = height();
     const int gx = TwipsToPxX(45), gy = TwipsToPxY(45);
-    if (m_spec.layout == ListLayout) {
+    if (m_frame.layout == ListLayout) {
         pnlTop->resize(w, pnlTop->height());
         pnlBottom->resize(w, pnlBottom->height());
         pnlList->resize(w, qMax(0, h - pnlList->y()));
@@ -182,7 +182,7 @@ void ListFrame::layoutBars()
     // Buttons keep their places at the right end of their bar as designed.
     SSPanel *b = ButtonBar();
     const int bw = TwipsToPxX(1155), bh = TwipsToPxY(375), by = TwipsToPxY(52);
-    int x = TwipsToPxX(m_spec.widthTw - 120) - bw;
+    int x = TwipsToPxX(m_frame.widthTw - 120) - bw;
     btnClose->setGeometry(x, by, bw, bh);
     if (btnPrint) {
         x -= bw + TwipsToPxX(30);
@@ -224,8 +224,8 @@ void ListFrame::btnExcel_Click()
 void ListFrame::btnPrint_Click()
 {
     const GridPrintSource source(*spList);
-    FpPreview()->SpreadPreview(source, m_spec.name, m_spec.caption, gPrintHeadLeft, PrintHeadCenter(), 1,
-                               m_spec.marginLeft, m_spec.marginRight, m_spec.marginTop, m_spec.marginBottom, true, 1,
+    FpPreview()->SpreadPreview(source, m_frame.name, m_frame.caption, gPrintHeadLeft, PrintHeadCenter(), 1,
+                               m_frame.marginLeft, m_frame.marginRight, m_frame.marginTop, m_frame.marginBottom, true, 1,
                                QString(), this);
 }
 

@@ -19,7 +19,7 @@ class ListFrame : public QWidget
     Q_OBJECT
 public:
     enum Layout { ListLayout, EntryLayout };
-    struct Spec
+    struct FrameSpec
     {
         QString name;          // window name, also the print-settings key
         QString caption;       // also the printed title
@@ -29,11 +29,11 @@ public:
         bool hasExcelAndPrint;
     };
     // The table of the thirteen windows.
-    static Spec SpecFor(const QString &name);
+    static FrameSpec SpecFor(const QString &name);
 
-    explicit ListFrame(const Spec &spec, QWidget *parent = nullptr);
+    explicit ListFrame(const FrameSpec &frame, QWidget *parent = nullptr);
     ~ListFrame() override;
-    const Spec &spec() const { return m_spec; }
+    const FrameSpec &frameSpec() const { return m_frame; }
     bool IsLoaded() const { return m_loaded; }
 
     // List layout: pnlTop, pnlBottom (the second bar), pnlList with spList.
@@ -49,7 +49,7 @@ public:
     ChameleonButton *btnPrint = nullptr;
 
     // The bar that holds the Close, Excel and Print buttons.
-    SSPanel *ButtonBar() const { return m_spec.layout == EntryLayout ? pnlTop1 : pnlTop; }
+    SSPanel *ButtonBar() const { return m_frame.layout == EntryLayout ? pnlTop1 : pnlTop; }
 
     // The recorded placement, in twips.
     struct Placement { double left, top, width, height; };
@@ -88,7 +88,7 @@ private:
     void spList_ColWidthChange(int col1, int col2);
     void spList_MouseDown(int button, int shift, double x, double y);
 
-    Spec m_spec;
+    FrameSpec m_frame;
     bool m_loaded = false;
     bool m_unloaded = false;
     Placement m_recorded{0, 0, 0, 0};

@@ -94,8 +94,8 @@ void TstListFrame::specTable()
     ListFrame f(ListFrame::SpecFor(name));
     QCOMPARE(f.objectName(), name);
     QCOMPARE(f.windowTitle(), caption);
-    QCOMPARE(f.spec().widthTw, w);
-    QCOMPARE(f.spec().heightTw, h);
+    QCOMPARE(f.frameSpec().widthTw, w);
+    QCOMPARE(f.frameSpec().heightTw, h);
     QCOMPARE(f.btnExcel != nullptr, buttons);
     QCOMPARE(f.btnPrint != nullptr, buttons);
     QVERIFY(f.btnClose);
