@@ -96,16 +96,7 @@ FBCar_sel::FBCar_sel(QWidget *parent) : QDialog(parent)
     connect(btnEdit, &QPushButton::clicked, this, &FBCar_sel::btnEdit_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnShowFindFld, &QPushButton::clicked, this, &FBCar_sel::btnShowFindFld_Click);
-    connect(spList, &fpSpread::DblClick, this, [this](int col, int row) {
-        if (row > 0 && row <= spList->MaxRows()) {
-            spList->SetActiveCell(col > 0 ? col : 1, row);
-            btnSel_Click();
-        }
-    });
-    connect(spList, &fpSpread::KeyPress, this, [this](int &ascii) {
-        if (ascii == 13)
-            btnSel_Click();
-    });
+    MasterData::ConnectRowChoice(spList, this, [this] { btnSel_Click(); });
     txtinput->installEventFilter(this);
     qApp->installEventFilter(this);
 }

@@ -131,16 +131,7 @@ frmZipcode::frmZipcode(QWidget *parent) : QDialog(parent)
     connect(btnSel, &QPushButton::clicked, this, &frmZipcode::btnSel_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnDBUpdate, &QPushButton::clicked, this, &frmZipcode::btnDBUpdate_Click);
-    connect(spList, &fpSpread::DblClick, this, [this](int col, int row) {
-        if (row > 0 && row <= spList->MaxRows()) {
-            spList->SetActiveCell(col > 0 ? col : 1, row);
-            btnSel_Click();
-        }
-    });
-    connect(spList, &fpSpread::KeyPress, this, [this](int &ascii) {
-        if (ascii == 13)
-            btnSel_Click();
-    });
+    MasterData::ConnectRowChoice(spList, this, [this] { btnSel_Click(); });
     txtInput->installEventFilter(this);
     qApp->installEventFilter(this);
 }

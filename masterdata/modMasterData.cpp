@@ -21,6 +21,20 @@
 
 namespace MasterData {
 
+void ConnectRowChoice(fpSpread *grid, QObject *context, const std::function<void()> &choose)
+{
+    QObject::connect(grid, &fpSpread::DblClick, context, [grid, choose](int col, int row) {
+        if (row > 0 && row <= grid->MaxRows()) {
+            grid->SetActiveCell(col > 0 ? col : 1, row);
+            choose();
+        }
+    });
+    QObject::connect(grid, &fpSpread::KeyPress, context, [choose](int &ascii) {
+        if (ascii == 13)
+            choose();
+    });
+}
+
 ChameleonButton *MakeButton(const QString &caption, QWidget *parent, int left, int top)
 {
     auto *b = new ChameleonButton(caption, parent);
@@ -87,16 +101,7 @@ MasterListWindow::MasterListWindow(const QString &name, const QVector<Column> &c
     connect(btnAdd, &QPushButton::clicked, this, &MasterListWindow::btnAdd_Click);
     connect(btnEdit, &QPushButton::clicked, this, &MasterListWindow::btnEdit_Click);
     connect(btnDel, &QPushButton::clicked, this, &MasterListWindow::btnDel_Click);
-    connect(spList, &fpSpread::DblClick, this, [this](int col, int row) {
-        if (row > 0 && row <= spList->MaxRows()) {
-            spList->SetActiveCell(col > 0 ? col : 1, row);
-            btnEdit_Click();
-        }
-    });
-    connect(spList, &fpSpread::KeyPress, this, [this](int &ascii) {
-        if (ascii == 13)
-            btnEdit_Click();
-    });
+    MasterData::ConnectRowChoice(spList, this, [this] { btnEdit_Click(); });
     qApp->installEventFilter(this);
 }
 

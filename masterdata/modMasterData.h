@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // What the office and vehicle windows have in common: the list window with its record count,
 // query, add, edit and delete commands and keys, and the modal edit dialog with its boxes,
 // save steps and key handling.
@@ -16,9 +17,13 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class SSPanel;
+class fpSpread;
+class QObject;
 class VXText;
 
 namespace MasterData {
+// A double click on a data row, or Enter in the grid, chooses that row.
+void ConnectRowChoice(fpSpread *grid, QObject *context, const std::function<void()> &choose);
 // The button of the business windows: 1125 x 375 twips, 굴림 9, face RGB(212,208,200).
 ChameleonButton *MakeButton(const QString &caption, QWidget *parent, int left, int top);
 // The box ExecSQL shows for a failed statement, for statements run without it.
