@@ -24,6 +24,24 @@
 
 namespace MasterFixture {
 
+// The centre of a cell of a grid, in its viewport.
+inline QPoint cellCenter(fpSpread *g, int col, int row)
+{
+    return g->visualRect(g->model()->index(row - 1, col - 1)).center();
+}
+
+inline void doubleClickRow(fpSpread *g, int row)
+{
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, row));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, row));
+}
+
+// F2 to the focused box, or to the dialog when nothing has the focus.
+inline void pressF2(QWidget *d)
+{
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_F2);
+}
+
 inline void exec(const QString &sql, const QVariantList &params = {}) { gConn->exec(sql, params); }
 
 inline void addOffice(int code, const QString &name, int hidden = 0)

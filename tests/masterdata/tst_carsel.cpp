@@ -15,8 +15,6 @@ using namespace MasterFixture;
 
 namespace {
 
-QPoint cellCenter(fpSpread *g, int col, int row) { return g->visualRect(g->model()->index(row - 1, col - 1)).center(); }
-
 QStringList codes(const fpSpread *s)
 {
     QStringList out;

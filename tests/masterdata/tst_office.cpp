@@ -26,15 +26,6 @@ FBOffice_admin *openList(Host &host)
     return w;
 }
 
-QPoint cellCenter(fpSpread *g, int col, int row) { return g->visualRect(g->model()->index(row - 1, col - 1)).center(); }
-
-void doubleClickRow(fpSpread *g, int row)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, row));
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, row));
-}
-
-void pressF2(FBOffice_save *d) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_F2); }
 
 // Offices 1 본사, 2 closed, 3 지점, 5 without a name.
 void fillOffices()
