@@ -25,6 +25,9 @@ struct SlipGridColumn
     bool hidden = false;
 };
 
+// Header texts, widths, number cells and hidden columns of a slip grid from its column list.
+void ApplySlipColumns(fpSpread *s, const QVector<SlipGridColumn> &columns, bool numbersVCenter);
+
 struct SlipEntryDesign
 {
     SlipStore::Kind kind = SlipStore::Sale;

@@ -88,18 +88,7 @@ void SlipSelect::InitSpread()
     s->SetColWidth(0, 3.5);
     s->SetRowHeight(-1, 12);
     s->SetRowHeight(0, 13.3);
-    for (int c = 1; c <= n; ++c) {
-        const SlipGridColumn &col = m_design.columns[c - 1];
-        s->SetText(c, 0, col.caption);
-        if (col.width > 0)
-            s->SetColWidth(c, col.width);
-        if (col.decPlaces >= 0)
-            SetNumberCell(s, c, col.decPlaces, false, -1, true);
-        if (col.hidden) {
-            s->SetCol(c);
-            s->SetColHidden(true);
-        }
-    }
+    ApplySlipColumns(s, m_design.columns, false);
     s->SetColMerge(1, 1);
 }
 
