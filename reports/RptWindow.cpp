@@ -1,4 +1,5 @@
 #include "reports/RptWindow.h"
+#include "core/modTwips.h"
 #include "controls/DateRules.h"
 #include "controls/VXCommon.h"
 #include "controls/VXTerm.h"
@@ -18,48 +19,28 @@
 #include <QLabel>
 #include <algorithm>
 
-namespace {
-
-template <typename W> W *place(W *w, int left, int top, int width = 0, int height = 0)
-{
-    if (width > 0)
-        w->setGeometry(Tw(left), TwY(top), Tw(width), TwY(height));
-    else
-        w->move(Tw(left), TwY(top));
-    return w;
-}
-
-QFont designFont(const char *family, double points, bool bold = false)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-} // namespace
 
 RptWindow::RptWindow(const RptDesign &design, QWidget *parent)
     : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design)
 {
-    cmbAreaPart = place(new QComboBox(pnlTop), 945, 45, 1815, 360);
+    cmbAreaPart = PlaceTw(new QComboBox(pnlTop), 945, 45, 1815, 360);
     cmbAreaPart->setObjectName("cmbAreaPart");
     cmbAreaPart->setEditable(false);
-    cmbAreaPart->setFont(designFont("굴림", 12, true));
+    cmbAreaPart->setFont(DesignFont("굴림", 12, true));
     cmbAreaPart->setStyleSheet("QComboBox { background-color: rgb(255, 255, 128); }");
     btnClose->setText(QStringLiteral("닫기 &C   "));
 
-    Label1[0] = place(new QLabel(QStringLiteral("전표일자:"), pnlBottom), 90, 135);
-    hmDate = place(new VXTerm(pnlBottom), 945, 45, 3885, 390);
+    Label1[0] = PlaceTw(new QLabel(QStringLiteral("전표일자:"), pnlBottom), 90, 135);
+    hmDate = PlaceTw(new VXTerm(pnlBottom), 945, 45, 3885, 390);
     hmDate->setObjectName("hmDate");
-    hmDate->setFont(designFont("굴림체", 9.75));
-    Label1[1] = place(new QLabel(QStringLiteral("차호:"), pnlBottom), 5400, 135);
+    hmDate->setFont(DesignFont("굴림체", 9.75));
+    Label1[1] = PlaceTw(new QLabel(QStringLiteral("차호:"), pnlBottom), 5400, 135);
     for (int i = 0; i < 2; ++i) {
-        htCarNo[i] = place(new VXText(pnlBottom), i == 0 ? 5895 : 7020, 60, 825, 330);
+        htCarNo[i] = PlaceTw(new VXText(pnlBottom), i == 0 ? 5895 : 7020, 60, 825, 330);
         htCarNo[i]->setObjectName(QStringLiteral("htCarNo_%1").arg(i));
-        htCarNo[i]->setFont(designFont("굴림", 9.75));
+        htCarNo[i]->setFont(DesignFont("굴림", 9.75));
     }
-    Label1[2] = place(new QLabel(QStringLiteral("~"), pnlBottom), 6795, 135);
+    Label1[2] = PlaceTw(new QLabel(QStringLiteral("~"), pnlBottom), 6795, 135);
     for (QLabel *l : Label1)
         l->adjustSize();
     btnQuery = new ChameleonButton(QStringLiteral("조회 F5  "), pnlBottom);
