@@ -165,6 +165,22 @@ static QVariant columnValue(sqlite3_stmt *st, int i)
     }
 }
 
+bool DbRow::isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+
+qint64 DbRow::int64(int i) const { return sqlite3_column_int64(m_st, i); }
+
+double DbRow::real(int i) const { return sqlite3_column_double(m_st, i); }
+
+QByteArrayView DbRow::utf8(int i) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
+    return QByteArrayView(p, p ? sqlite3_column_bytes(m_st, i) : 0);
+}
+
+QString DbRow::text(int i) const { return QString::fromUtf8(utf8(i)); }
+
+QVariant DbRow::value(int i) const { return columnValue(m_st, i); }
+
 int DbConnection::exec(const QString &sql, const QVariantList &params)
 {
     if (!m_db)
@@ -210,6 +226,29 @@ Recordset DbConnection::query(const QString &sql, const QVariantList &params)
     if (rc != SQLITE_DONE)
         fail(rc);
     return rs;
+}
+
+int DbConnection::each(const QString &sql, const QVariantList &params, const std::function<void(const DbRow &)> &fn)
+{
+    if (!m_db)
+        throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
+    Stmt st;
+    const QByteArray u = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, u.constData(), u.size(), &st.s, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    if (!st.s)
+        return 0;
+    bindAll(m_db, st.s, params, this);
+    const DbRow row(st.s, sqlite3_column_count(st.s));
+    int n = 0;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        fn(row);
+        ++n;
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return n;
 }
 
 QVariant DbConnection::scalar(const QString &sql, const QVariantList &params)

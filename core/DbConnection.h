@@ -1,13 +1,16 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Error numbers the program reacts to, in the numbering the windows test for.
 namespace DbErr {
@@ -63,6 +66,26 @@ private:
     int m_pos = 0;
 };
 
+// The current row of a query read row by row (DbConnection::each): its fields read in place,
+// valid only while the row is current. For results too large to hold as QVariants.
+class DbRow
+{
+public:
+    int count() const { return m_count; }
+    bool isNull(int i) const;
+    qint64 int64(int i) const;   // a text or null field reads as the engine converts it
+    double real(int i) const;
+    QByteArrayView utf8(int i) const; // the field as text, its UTF-8 bytes
+    QString text(int i) const;
+    QVariant value(int i) const; // as Recordset would hold it
+
+private:
+    friend class DbConnection;
+    explicit DbRow(sqlite3_stmt *st, int count) : m_st(st), m_count(count) {}
+    sqlite3_stmt *m_st;
+    int m_count;
+};
+
 // One connection to an SQLCipher database file. Every value reaches the engine as a bound
 // parameter (positional '?').
 class DbConnection
@@ -85,6 +108,10 @@ public:
     int exec(const QString &sql, const QVariantList &params = {});
     // Runs a query and materialises all its rows.
     Recordset query(const QString &sql, const QVariantList &params = {});
+    // Runs a query and hands its rows to fn one at a time, in the order the engine returns
+    // them; returns how many there were. Raises DbError as query does (rows already handed
+    // stay handed).
+    int each(const QString &sql, const QVariantList &params, const std::function<void(const DbRow &)> &fn);
     // First field of the first row; a null QVariant for no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     qint64 lastInsertId() const;

@@ -236,6 +236,16 @@ long OpenRecordset(Recordset &rs, const QString &sql, const QVariantList &params
     }
 }
 
+long EachRecord(const QString &sql, const QVariantList &params, const std::function<void(const DbRow &)> &fn)
+{
+    try {
+        return conn().each(sql, params, fn);
+    } catch (const DbError &e) {
+        ShowQueryError(e, sql);
+        return -1;
+    }
+}
+
 QString SqlQuote(const QString &text)
 {
     QString t = CutAtNul(text);

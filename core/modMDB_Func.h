@@ -40,6 +40,8 @@ int ExecSQL(const QString &sql, const QVariantList &params = {}, bool noMsg = fa
 // row count; -1 after a failure.
 long OpenRecordset(Recordset &rs, const QString &sql, const QVariantList &params = {}, int cursorType = 0,
                    int lockType = 1, int options = 1);
+// Hands the rows to fn one at a time (DbConnection::each); row count, -1 after a failure.
+long EachRecord(const QString &sql, const QVariantList &params, const std::function<void(const DbRow &)> &fn);
 
 QString SqlQuote(const QString &text);
 void CloseRs(Recordset &rs);

@@ -25,6 +25,7 @@ private slots:
     void nextCode_data();
     void nextCode();
     void openRecordset();
+    void eachRecordReadsInPlace();
     void isDuplicate();
     void isExistNumAndIdentity();
     void sqlQuote_data();
@@ -261,6 +262,44 @@ void TstDatabase::openRecordset()
     boxes.clear();
     QCOMPARE(OpenRecordset(rs, "SELEC 1"), -1L);
     QCOMPARE(boxes.boxes[0].title, QString("ERROR"));
+}
+
+void TstDatabase::eachRecordReadsInPlace()
+{
+    TestEnv env;
+    QVERIFY(env.createDatabase());
+    QVERIFY(env.openDatabase());
+    for (int i = 1; i <= 3; ++i)
+        ExecSQL("INSERT INTO office (code, name) VALUES (?, ?)", {i, QString("사업장%1").arg(i)});
+    QStringList seen;
+    const long n = EachRecord("SELECT code, NULLIF(name, '사업장2'), code * 1.5, 9007199254740993 FROM office WHERE code >= ? ORDER BY code",
+                              {1}, [&](const DbRow &r) {
+                                  QCOMPARE(r.count(), 4);
+                                  seen << QString("%1|%2|%3|%4|%5|%6")
+                                              .arg(r.int64(0))
+                                              .arg(r.isNull(1) ? "null" : r.text(1))
+                                              .arg(QString::fromUtf8(r.utf8(1)))
+                                              .arg(r.real(2))
+                                              .arg(r.int64(3))
+                                              .arg(r.value(1).toString());
+                              });
+    QCOMPARE(n, 3L);
+    QCOMPARE(seen, QStringList({"1|사업장1|사업장1|1.5|9007199254740993|사업장1", "2|null||3|9007199254740993|",
+                                "3|사업장3|사업장3|4.5|9007199254740993|사업장3"}));
+    QCOMPARE(EachRecord("SELECT code FROM office WHERE code > ?", {9}, [](const DbRow &) { QFAIL("no row"); }), 0L);
+
+    // A failed query shows the query box once and hands no row.
+    BoxAnswerer boxes;
+    int rows = 0;
+    QCOMPARE(EachRecord("SELECT code FROM ofice", {}, [&](const DbRow &) { ++rows; }), -1L);
+    QCOMPARE(rows, 0);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QString("Query"));
+    // A wrong number of values is refused before anything runs.
+    boxes.clear();
+    QCOMPARE(EachRecord("SELECT code FROM office WHERE code = ?", {}, [&](const DbRow &) { ++rows; }), -1L);
+    QCOMPARE(rows, 0);
+    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 void TstDatabase::isDuplicate()
