@@ -29,8 +29,31 @@ double median(QVector<double> v)
     return v[v.size() / 2];
 }
 
-// The report's two line queries, through the data layer, nothing else.
+// The report's two line queries, through the data layer as the report runs them (row by
+// row, every field read), nothing else.
 double queriesAlone(const RptFilter &f, int *rows)
+{
+    QVariantList p;
+    const QString where = RptQuery::FilterSql(f, p);
+    const QString k = QStringLiteral("d.ccode, m.dealdate");
+    qint64 sink = 0;
+    auto read = [&sink](const DbRow &r) {
+        sink += r.utf8(0).size() + r.utf8(1).size();
+        for (int i = 2; i < r.count(); ++i)
+            sink += r.int64(i);
+    };
+    QElapsedTimer t;
+    t.start();
+    *rows = gConn->each(RptQuery::SalesLinesSql(k, where), p, read);
+    *rows += gConn->each(RptQuery::ExpenseLinesSql(k, where), p, read);
+    const double s = seconds(t);
+    if (sink == 42)
+        std::printf(" ");
+    return s;
+}
+
+// The same two queries materialised as recordsets (every value a QVariant).
+double queriesAsRecordsets(const RptFilter &f)
 {
     QVariantList p;
     const QString where = RptQuery::FilterSql(f, p);
@@ -39,9 +62,7 @@ double queriesAlone(const RptFilter &f, int *rows)
     t.start();
     Recordset a = gConn->query(RptQuery::SalesLinesSql(k, where), p);
     Recordset b = gConn->query(RptQuery::ExpenseLinesSql(k, where), p);
-    const double s = seconds(t);
-    *rows = a.RecordCount() + b.RecordCount();
-    return s;
+    return seconds(t);
 }
 
 // For comparison: the same sums grouped and ordered by the database itself.
@@ -119,7 +140,7 @@ int main(int argc, char **argv)
         f.office = 1;
         f.date1 = c.d1;
         f.date2 = c.d2;
-        QVector<double> q, r, g;
+        QVector<double> q, r, g, m;
         int qRows = 0, gRows = 0, sqlRows = 0;
         queriesAlone(f, &qRows); // warm the page cache
         if (reportOnly) {
@@ -132,12 +153,14 @@ int main(int argc, char **argv)
             q << queriesAlone(f, &qRows);
             r << reportRun(w, f, &gRows);
             g << groupedQueries(f, &sqlRows);
+            m << queriesAsRecordsets(f);
         }
-        const double mq = median(q), mr = median(r), mg = median(g);
+        const double mq = median(q), mr = median(r), mg = median(g), mm = median(m);
         std::printf("%s (median of %d):\n  its two queries alone   %.3f s (%d lines)\n"
                     "  report F5 to grid shown %.3f s (%d grid rows)   ratio %.2f\n"
-                    "  [the same sums grouped by the database: %.3f s, %d rows]\n",
-                    c.name, runs, mq, qRows, mr, gRows, mr / mq, mg, sqlRows);
+                    "  [the same sums grouped by the database: %.3f s, %d rows]\n"
+                    "  [the two queries as recordsets: %.3f s]\n",
+                    c.name, runs, mq, qRows, mr, gRows, mr / mq, mg, sqlRows, mm);
     }
     delete w;
     CloseDB();

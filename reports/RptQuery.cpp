@@ -228,166 +228,214 @@ int CompareText(const QString &a, const QString &b, bool noCase)
 
 namespace {
 
-QString foldAscii(const QString &t)
-{
-    QString f = t;
-    for (QChar &c : f)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + 32);
-    return f;
-}
+inline char foldByte(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 
 // The distinct texts of one key field, numbered as they are met; texts equal under the
-// field's collation share one number.
-struct KeyDict
+// field's collation share one number. Looks the line's UTF-8 bytes up as they stand, so a
+// line makes no string of its own.
+class KeyDict
 {
-    bool noCase = false;
-    QHash<QString, int> exact;
-    QHash<QString, int> folded;
-    int count = 0;
-    QVector<QString> texts; // number -> the first text met
+public:
+    explicit KeyDict(bool noCase = false) : m_noCase(noCase), m_slots(64, 0) { m_off.push_back(0); }
 
-    int id(const QString &t)
+    quint32 id(QByteArrayView t)
     {
-        const auto it = exact.constFind(t);
-        if (it != exact.cend())
-            return *it;
-        int i = -1;
-        if (noCase) {
-            const QString f = foldAscii(t);
-            const auto jt = folded.constFind(f);
-            if (jt != folded.cend())
-                i = *jt;
-            else
-                folded.insert(f, i = count++);
-        } else {
-            i = count++;
+        if (m_noCase) {
+            m_fold.resize(t.size());
+            for (qsizetype i = 0; i < t.size(); ++i)
+                m_fold[i] = foldByte(t[i]);
+            return find(QByteArrayView(m_fold), t);
         }
-        if (i == texts.size())
-            texts.append(t);
-        exact.insert(t, i);
-        return i;
+        return find(t, t);
     }
+    quint32 count() const { return quint32(m_texts.size()); }
+    const QString &text(quint32 id) const { return m_texts[int(id)]; }
 
-    // number -> place in the collation order
-    QVector<quint64> ranks() const
+    // number -> place in the collation order: byte order of the (folded) UTF-8 texts, which
+    // is the database's BINARY or NOCASE order.
+    std::vector<quint32> ranks() const
     {
-        QVector<int> order(count);
-        for (int i = 0; i < count; ++i)
+        std::vector<quint32> order(count());
+        for (quint32 i = 0; i < count(); ++i)
             order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [this](int a, int b) { return CompareText(texts[a], texts[b], noCase) < 0; });
-        QVector<quint64> rank(count);
-        for (int r = 0; r < count; ++r)
-            rank[order[r]] = quint64(r);
+        std::sort(order.begin(), order.end(), [this](quint32 x, quint32 y) { return bytes(x) < bytes(y); });
+        std::vector<quint32> rank(count());
+        for (quint32 r = 0; r < count(); ++r)
+            rank[order[r]] = r;
         return rank;
     }
+
+private:
+    QByteArrayView bytes(quint32 id) const
+    {
+        return QByteArrayView(m_bytes.constData() + m_off[id], qsizetype(m_off[id + 1] - m_off[id]));
+    }
+
+    quint32 find(QByteArrayView key, QByteArrayView original)
+    {
+        size_t mask = m_slots.size() - 1;
+        size_t i = qHash(key) & mask;
+        for (;; i = (i + 1) & mask) {
+            const quint32 slot = m_slots[i];
+            if (slot == 0)
+                break;
+            if (bytes(slot - 1) == key)
+                return slot - 1;
+        }
+        const quint32 id = count();
+        m_bytes.append(key.data(), key.size());
+        m_off.push_back(quint32(m_bytes.size()));
+        m_texts.append(QString::fromUtf8(original));
+        m_slots[i] = id + 1;
+        if (size_t(count()) * 2 > m_slots.size())
+            rehash();
+        return id;
+    }
+
+    void rehash()
+    {
+        std::vector<quint32> grown(m_slots.size() * 2, 0);
+        const size_t mask = grown.size() - 1;
+        for (quint32 id = 0; id < count(); ++id) {
+            size_t i = qHash(bytes(id)) & mask;
+            while (grown[i] != 0)
+                i = (i + 1) & mask;
+            grown[i] = id + 1;
+        }
+        m_slots.swap(grown);
+    }
+
+    bool m_noCase;
+    std::vector<quint32> m_slots; // id + 1, 0 for a free slot
+    QByteArray m_bytes;           // the texts as compared (folded when noCase), end to end
+    std::vector<quint32> m_off;   // id -> start of its bytes; one more for the end
+    QVector<QString> m_texts;     // id -> the text first met
+    QByteArray m_fold;
 };
 
-// The text or number a result cell holds, read in place (a report reads every line once).
-inline const QString &textOf(const QVariant &v, QString &spare)
+// The sums of one key.
+struct Group
 {
-    if (v.typeId() == QMetaType::QString)
-        return *static_cast<const QString *>(v.constData());
-    spare = v.toString();
-    return spare;
-}
+    qint64 sum[5] = {0, 0, 0, 0, 0}; // hesu, card, cash, total income; expense
+    quint8 sides = 0;                // 1: sales lines, 2: expense lines
+};
 
-inline qint64 numberOf(const QVariant &v)
+// Groups by the numbers of their key fields packed into one word.
+class GroupTable
 {
-    return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(v.constData()) : v.toLongLong();
-}
+public:
+    GroupTable() : m_slots(1024, 0) {}
+    Group &at(quint64 key)
+    {
+        size_t mask = m_slots.size() - 1;
+        size_t i = hash(key) & mask;
+        for (;; i = (i + 1) & mask) {
+            const quint32 slot = m_slots[i];
+            if (slot == 0)
+                break;
+            if (m_keys[slot - 1] == key)
+                return m_groups[slot - 1];
+        }
+        m_keys.push_back(key);
+        m_groups.emplace_back();
+        m_slots[i] = quint32(m_keys.size());
+        if (m_keys.size() * 2 > m_slots.size())
+            rehash();
+        return m_groups.back();
+    }
+    size_t size() const { return m_keys.size(); }
+    quint64 key(size_t g) const { return m_keys[g]; }
+    const Group &group(size_t g) const { return m_groups[g]; }
 
-struct Entry
-{
-    quint64 key;
-    quint32 ord; // side (0 sales, 1 expense) in the top bit, then the line's row
-    bool operator<(const Entry &o) const { return key != o.key ? key < o.key : ord < o.ord; }
+private:
+    static size_t hash(quint64 k) { return size_t((k * 0x9E3779B97F4A7C15ull) >> 20); }
+    void rehash()
+    {
+        std::vector<quint32> grown(m_slots.size() * 2, 0);
+        const size_t mask = grown.size() - 1;
+        for (size_t g = 0; g < m_keys.size(); ++g) {
+            size_t i = hash(m_keys[g]) & mask;
+            while (grown[i] != 0)
+                i = (i + 1) & mask;
+            grown[i] = quint32(g + 1);
+        }
+        m_slots.swap(grown);
+    }
+    std::vector<quint32> m_slots; // group + 1, 0 for a free slot
+    std::vector<quint64> m_keys;
+    std::vector<Group> m_groups;
 };
 
 } // namespace
 
-RptRows GroupLines(const Recordset &sales, const Recordset *expense, const QVector<GroupKey> &keys,
-                   const QVector<int> &colsGiven, int width)
+bool GroupLines(const QString &salesSql, const QString *expenseSql, const QVariantList &params,
+                const QVector<GroupKey> &keys, RptRows &rows, const QVector<int> &colsGiven, int width)
 {
     const int nKeys = keys.size();
-    const Recordset *side[2] = {&sales, expense};
-    const int nSides = expense ? 2 : 1;
-    QVector<KeyDict> dicts(nKeys);
-    for (int k = 0; k < nKeys; ++k)
-        dicts[k].noCase = keys[k].noCase;
-    // Numbers of each line's key fields, then one sortable key per line.
-    QVector<int> ids[2];
-    int total = 0;
-    for (int s = 0; s < nSides; ++s) {
-        const Recordset &rs = *side[s];
-        const int n = rs.isOpen() ? rs.RecordCount() : 0;
-        ids[s].resize(n * nKeys);
-        QString spare;
-        for (int r = 0; r < n; ++r) {
-            const QVector<QVariant> &line = rs.row(r);
-            for (int k = 0; k < nKeys; ++k)
-                ids[s][r * nKeys + k] = dicts[k].id(textOf(line[k], spare));
-        }
-        total += n;
+    Q_ASSERT(nKeys == 1 || nKeys == 2);
+    rows.clear();
+    KeyDict dicts[2] = {KeyDict(keys[0].noCase), KeyDict(nKeys > 1 && keys[1].noCase)};
+    GroupTable table;
+    auto keyOf = [&](const DbRow &line) {
+        quint64 k = dicts[0].id(line.utf8(0));
+        if (nKeys > 1)
+            k = (k << 32) | dicts[1].id(line.utf8(1));
+        return k;
+    };
+    const long sales = EachRecord(salesSql, params, [&](const DbRow &line) {
+        Group &g = table.at(keyOf(line));
+        g.sides |= 1;
+        for (int v = 0; v < 4; ++v)
+            g.sum[v] += line.int64(nKeys + v);
+    });
+    if (sales < 0)
+        return false;
+    if (expenseSql) {
+        const long expense = EachRecord(*expenseSql, params, [&](const DbRow &line) {
+            Group &g = table.at(keyOf(line));
+            g.sides |= 2;
+            g.sum[4] += line.int64(nKeys);
+        });
+        if (expense < 0)
+            return false;
     }
-    QVector<QVector<quint64>> ranks(nKeys);
-    for (int k = 0; k < nKeys; ++k)
-        ranks[k] = dicts[k].ranks();
-    std::vector<Entry> entries;
-    entries.reserve(size_t(total));
-    for (int s = 0; s < nSides; ++s) {
-        const int n = ids[s].size() / std::max(1, nKeys);
-        for (int r = 0; r < n; ++r) {
-            quint64 key = 0;
-            for (int k = 0; k < nKeys; ++k)
-                key = key * quint64(dicts[k].count) + ranks[k][ids[s][r * nKeys + k]];
-            entries.push_back({key, (quint32(s) << 31) | quint32(r)});
-        }
-    }
-    std::sort(entries.begin(), entries.end());
 
-    const int fields = nKeys + 4 + (expense ? 1 : 0);
+    // Rising key order: the keys' places in their collation, field by field.
+    std::vector<quint32> ranks[2] = {dicts[0].ranks(), dicts[1].ranks()};
+    const quint64 span = std::max<quint64>(1, dicts[1].count());
+    std::vector<std::pair<quint64, quint32>> order(table.size());
+    for (size_t g = 0; g < table.size(); ++g) {
+        const quint64 k = table.key(g);
+        const quint64 place = nKeys > 1 ? quint64(ranks[0][k >> 32]) * span + ranks[1][k & 0xffffffffu]
+                                        : quint64(ranks[0][k]);
+        order[g] = {place, quint32(g)};
+    }
+    std::sort(order.begin(), order.end());
+
+    const int fields = nKeys + 4 + (expenseSql ? 1 : 0);
     QVector<int> cols = colsGiven;
     if (cols.isEmpty())
         for (int c = 1; c <= fields; ++c)
             cols << c;
-    int groups = 0;
-    for (size_t e = 0; e < entries.size(); ++e)
-        if (e == 0 || entries[e].key != entries[e - 1].key)
-            ++groups;
-    RptRows rows(width > 0 ? width : fields);
-    rows.resize(groups);
-    QString spare;
-    size_t i = 0;
-    for (int out = 0; out < groups; ++out) {
-        const quint64 key = entries[i].key;
-        // The first line of the key gives its texts: a sales line when there is one.
-        const int firstSide = int(entries[i].ord >> 31);
-        const int firstRow = int(entries[i].ord & 0x7fffffffu);
-        const QVector<QVariant> &first = side[firstSide]->row(firstRow);
-        for (int k = 0; k < nKeys; ++k)
-            rows.setText(out, cols[k], textOf(first[k], spare));
-        qint64 sum[5] = {0, 0, 0, 0, 0};
-        bool has[2] = {false, false};
-        for (; i < entries.size() && entries[i].key == key; ++i) {
-            const int s = int(entries[i].ord >> 31);
-            const int r = int(entries[i].ord & 0x7fffffffu);
-            has[s] = true;
-            const QVector<QVariant> &line = side[s]->row(r);
-            if (s == 0)
-                for (int v = 0; v < 4; ++v)
-                    sum[v] += numberOf(line[nKeys + v]);
-            else
-                sum[4] += numberOf(line[nKeys]);
+    rows.clear(width > 0 ? width : fields);
+    rows.resize(int(order.size()));
+    for (int out = 0; out < int(order.size()); ++out) {
+        const quint32 g = order[size_t(out)].second;
+        const quint64 k = table.key(g);
+        if (nKeys > 1) {
+            rows.setText(out, cols[0], dicts[0].text(quint32(k >> 32)));
+            rows.setText(out, cols[1], dicts[1].text(quint32(k & 0xffffffffu)));
+        } else {
+            rows.setText(out, cols[0], dicts[0].text(quint32(k)));
         }
-        if (has[0])
+        const Group &sums = table.group(g);
+        if (sums.sides & 1)
             for (int v = 0; v < 4; ++v)
-                rows.setNumber(out, cols[nKeys + v], sum[v]);
-        if (has[1])
-            rows.setNumber(out, cols[nKeys + 4], sum[4]);
+                rows.setNumber(out, cols[nKeys + v], sums.sum[v]);
+        if (sums.sides & 2)
+            rows.setNumber(out, cols[nKeys + 4], sums.sum[4]);
     }
-    return rows;
+    return true;
 }
 
 void RankWithinMonth(RptRows &rows, int monthCol, int rankCol, int incomeCol, int expenseCol)
@@ -417,30 +465,14 @@ void RankWithinMonth(RptRows &rows, int monthCol, int rankCol, int incomeCol, in
     }
 }
 
-// Runs one query through the query helper; false when it failed (its box has been shown).
-static bool run(Recordset &rs, const QString &sql, const QVariantList &params)
-{
-    return OpenRecordset(rs, sql, params) >= 0;
-}
-
 // The lines of one or both slip kinds, grouped by the keys.
 static bool grouped(const RptFilter &f, const QString &keySql, const QVector<GroupKey> &keys, bool withExpense,
                     RptRows &rows, const QVector<int> &cols = {}, int width = 0)
 {
-    rows.clear();
     QVariantList params;
     const QString where = FilterSql(f, params);
-    Recordset sales, expense;
-    if (!run(sales, SalesLinesSql(keySql, where), params))
-        return false;
-    if (withExpense && !run(expense, ExpenseLinesSql(keySql, where), params)) {
-        CloseRs(sales);
-        return false;
-    }
-    rows = GroupLines(sales, withExpense ? &expense : nullptr, keys, cols, width);
-    CloseRs(sales);
-    CloseRs(expense);
-    return true;
+    const QString expense = ExpenseLinesSql(keySql, where);
+    return GroupLines(SalesLinesSql(keySql, where), withExpense ? &expense : nullptr, params, keys, rows, cols, width);
 }
 
 bool Car1(const RptFilter &f, RptRows &rows)
@@ -483,16 +515,15 @@ static bool expenseLines(const RptFilter &f, const QString &orderBy, const QVect
     const QString sql = QStringLiteral("SELECT m.dealdate, d.ccode, d.total, d.remarks FROM expense_m m INNER JOIN "
                                        "expense_d d ON m.sno = d.mno WHERE ") +
                         FilterSql(f, p) + QStringLiteral(" ORDER BY ") + orderBy;
-    Recordset rs;
-    if (!run(rs, sql, p))
-        return false;
-    rows.reserve(rs.RecordCount());
-    for (int r = 0; r < rs.RecordCount(); ++r) {
+    const long n = EachRecord(sql, p, [&](const DbRow &line) {
         const int out = rows.addRow();
         for (int c = 0; c < 4; ++c)
-            rows.set(out, cols[c], rs.row(r)[c]);
+            rows.set(out, cols[c], line.value(c));
+    });
+    if (n < 0) {
+        rows.clear(4);
+        return false;
     }
-    CloseRs(rs);
     return true;
 }
 

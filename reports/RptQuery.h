@@ -82,22 +82,23 @@ QString ExpenseLinesSql(const QString &keys, const QString &where);
 int CompareText(const QString &a, const QString &b, bool noCase);
 
 // The key fields of a grouping, in the order the rows are sorted by: the first fields of both
-// line results, each with the collation of its column (NOCASE for vehicle codes).
+// line results, each with the collation of its column (NOCASE for vehicle codes). One or two.
 struct GroupKey
 {
     bool noCase;
 };
 
-// Sums the sales lines (keys, hesu, card, cash, total) and, when given, the expense lines
-// (keys, total) per key, and returns one row per key in rising key order: the keys, the four
-// sales sums, then the expense sum (only when expense lines are given). A key that one side
-// lacks leaves that side's cells null; a key on both sides is one row, its key texts taken
-// from the sales side. Keys compare field by field with their collation, as the database
-// orders and groups them, so "12" sorts before "120" and "ab" and "AB" are one vehicle.
-// cols places the fields of a grouped row (keys, sums, expense) in grid columns of a table
-// `width` wide; empty: in the order given, from column 1.
-RptRows GroupLines(const Recordset &sales, const Recordset *expense, const QVector<GroupKey> &keys,
-                   const QVector<int> &cols = {}, int width = 0);
+// Runs the sales line query (keys, hesu, card, cash, total) and, when given, the expense line
+// query (keys, total), sums the lines per key as they arrive, and returns one row per key in
+// rising key order: the keys, the four sales sums, then the expense sum (only with the
+// expense query). A key that one side lacks leaves that side's cells null; a key on both
+// sides is one row. Keys compare field by field with their collation, as the database orders
+// and groups them, so "12" sorts before "120" and "ab" and "AB" are one vehicle (shown as
+// first met, sales first). cols places the fields of a grouped row (keys, sums, expense) in
+// grid columns of a table `width` wide; empty: in the order given, from column 1.
+// False when a query failed: its message has been shown and rows is empty.
+bool GroupLines(const QString &salesSql, const QString *expenseSql, const QVariantList &params,
+                const QVector<GroupKey> &keys, RptRows &rows, const QVector<int> &cols = {}, int width = 0);
 
 // Sorts rows of the monthly report (month in column `monthCol`, rank in `rankCol`) by month
 // rising, then net income (column `incomeCol` minus `expenseCol`) falling, keeping the order
