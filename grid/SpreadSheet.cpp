@@ -114,7 +114,9 @@ void Impl::clearStorageRow(int s)
 {
     RowInfo &ri = rows[size_t(s)];
     for (int c = 0; c < int(cols.size()); ++c) {
-        cols[size_t(c)].cells[size_t(s)] = Cell();
+        ColInfo &ci = cols[size_t(c)];
+        ci.releaseText(ci.cells[size_t(s)]);
+        ci.cells[size_t(s)] = Cell();
         if (ri.flags & RCellStyle) cellStyles.remove(key(s, c));
         if (ri.flags & RTag) tags.remove(key(s, c));
         if (ri.flags & RBorder) borders.remove(key(s, c));
@@ -143,6 +145,8 @@ void Impl::resetRows()
     rows.shrink_to_fit();
     for (auto &c : cols) {
         std::vector<Cell>().swap(c.cells);
+        std::vector<QString>().swap(c.texts);
+        std::vector<uint32_t>().swap(c.freeTexts);
         c.cellFormulaCount = 0;
         if (c.formula) std::vector<uint32_t>().swap(c.formula->visit);
     }
@@ -539,13 +543,16 @@ uint32_t &Impl::visitOf(quint64 n)
     return cols[size_t(c)].formula->visit[size_t(s)];
 }
 
-void Impl::writeCell(int c, int r, int s, const Cell &nc)
+void Impl::writeCell(int c, int r, int s, const CellValue &nc)
 {
-    Cell &cell = cols[size_t(c)].cells[size_t(s)];
+    ColInfo &ci = cols[size_t(c)];
+    Cell &cell = ci.cells[size_t(s)];
     const int ok = cell.kind & KMask, nk = nc.kind & KMask;
     const double oldNum = ok == KNum ? cell.num : 0, newNum = nk == KNum ? nc.num : 0;
     const int oldErr = ok == KErr ? 1 : 0, newErr = nk == KErr ? 1 : 0;
-    cell = nc;
+    cell.num = nc.num;
+    cell.kind = nc.kind;
+    ci.setText(cell, nc.text);
     if (colHasDeps[size_t(c)] && (oldNum != newNum || oldErr != newErr)) {
         for (const Listener &l : listeners[size_t(c)]) {
             if (!l.cache || !l.cache->valid || r < l.r1 || r > l.r2) continue;
@@ -652,7 +659,7 @@ void Impl::recalc(bool full)
         const int s = storageOf(r);
         FVal v = cyclic.contains(n) ? FVal{0, ErrCycle} : evalAt(c, r);
         const bool isCell = cellFormulaAt(c, s) != nullptr;
-        Cell nc;
+        CellValue nc;
         nc.kind = uint8_t((v.err ? KErr : KNum) | (isCell ? FCellFormula : FColFormula));
         nc.num = v.err ? double(v.err) : v.v;
         const Cell &old = cols[size_t(c)].cells[size_t(s)];
@@ -672,7 +679,7 @@ void Impl::recalc(bool full)
             if (old.kind == kind && old.num == num) continue;
             old.kind = kind;
             old.num = num;
-            old.text.clear();
+            cols[size_t(c)].releaseText(old);
             changedCells.push_back(nodeId(c, r));
         }
     }
@@ -954,7 +961,7 @@ bool SpreadSheet::GetText(int col, int row, QString &text) const
     const Cell &cell = d->cols[size_t(col)].cells[size_t(s)];
     switch (cell.kind & KMask) {
     case KNum: text = plainNumber(cell.num); break;
-    case KText: text = cell.text; break;
+    case KText: text = d->cols[size_t(col)].textOf(cell); break;
     case KErr: text = ErrorText(int(cell.num)); break;
     default: break;
     }
@@ -989,7 +996,7 @@ bool SpreadSheet::storeValue(int col, int row, int kind, double num, const QStri
     } else if (ci.formula) {
         return false;
     }
-    Cell nc;
+    CellValue nc;
     const FastFmt fmt = d->numFmt(col, s);
     if (fmt.type == Spread::CellTypeNumber) {
         double v = num;
@@ -1093,7 +1100,7 @@ bool SpreadSheet::GetFloat(int col, int row, double &v) const
     if ((cell.kind & KMask) == KText) {
         bool empty;
         double x;
-        if (parseNumberText(cell.text, x, empty) && !empty) { v = x; return true; }
+        if (parseNumberText(d->cols[size_t(col)].textOf(cell), x, empty) && !empty) { v = x; return true; }
     }
     return false;
 }
@@ -1122,7 +1129,7 @@ double SpreadSheet::LeadingValueAt(int col, int row) const
     const Cell &cell = d->cols[size_t(col)].cells[size_t(d->storageOf(row))];
     switch (cell.kind & KMask) {
     case KNum: return cell.num;
-    case KText: return Spread::LeadingValue(cell.text);
+    case KText: return Spread::LeadingValue(d->cols[size_t(col)].textOf(cell));
     default: return 0;
     }
 }
@@ -1169,7 +1176,7 @@ void SpreadSheet::ClearRange(int col, int row, int col2, int row2, bool dataOnly
                 if (!cf->none) d->removeCellFormula(c, s);
             }
             if (d->hasColFormulaNode(c, r)) continue;
-            d->writeCell(c, r, s, Cell());
+            d->writeCell(c, r, s, CellValue());
             d->noteValueChanged(c, r);
             if (!dataOnly) {
                 d->cellStyles.remove(key(s, c));
@@ -1483,8 +1490,9 @@ bool SpreadSheet::Sort(int col, int row, int col2, int row2, int sortBy, const Q
         const int kx = x.kind & KMask, ky = y.kind & KMask;
         if (kx == KEmpty || ky == KEmpty) return (kx == KEmpty ? 0 : 1) - (ky == KEmpty ? 0 : 1);
         if (kx == KNum && ky == KNum) return x.num < y.num ? -1 : (x.num > y.num ? 1 : 0);
-        const QString tx = kx == KNum ? plainNumber(x.num) : (kx == KErr ? ErrorText(int(x.num)) : x.text);
-        const QString ty = ky == KNum ? plainNumber(y.num) : (ky == KErr ? ErrorText(int(y.num)) : y.text);
+        const ColInfo &ci = d->cols[size_t(c)];
+        const QString tx = kx == KNum ? plainNumber(x.num) : (kx == KErr ? ErrorText(int(x.num)) : ci.textOf(x));
+        const QString ty = ky == KNum ? plainNumber(y.num) : (ky == KErr ? ErrorText(int(y.num)) : ci.textOf(y));
         return tx.compare(ty);
     };
     std::stable_sort(seg.begin(), seg.end(), [&](int a, int b) {
@@ -1735,8 +1743,8 @@ void SpreadSheet::SetCellType(int type)
             Cell &cell = d->cols[size_t(c)].cells[size_t(s)];
             if ((cell.kind & KMask) != KText) continue;
             double v; bool empty;
-            if (parseNumberText(cell.text, v, empty) && !empty) {
-                Cell nc; nc.kind = KNum; nc.num = v;
+            if (parseNumberText(d->cols[size_t(c)].textOf(cell), v, empty) && !empty) {
+                CellValue nc; nc.kind = KNum; nc.num = v;
                 d->writeCell(c, r, s, nc);
                 d->noteValueChanged(c, r);
             }
@@ -1917,7 +1925,7 @@ QString SpreadSheet::DisplayText(int col, int row) const
             return d->pick(A_Sep, col, s).sep ? groupDigits(t) : t;
         }
         return plainNumber(cell.num);
-    case KText: return cell.text;
+    case KText: return d->cols[size_t(col)].textOf(cell);
     case KErr: return ErrorText(int(cell.num));
     default: return QString();
     }

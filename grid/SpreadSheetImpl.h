@@ -64,10 +64,20 @@ private:
 
 enum : uint8_t { KEmpty = 0, KNum = 1, KText = 2, KErr = 3, KMask = 0x0f, FCellFormula = 0x40, FColFormula = 0x80 };
 
+// A stored cell: 16 bytes. Its text, if any, lives in its column's text pool (ColInfo), the
+// cell holding its place there plus one, so that columns of numbers stay small.
 struct Cell
 {
+    double num = 0;     // the number, or the error code of KErr
+    uint32_t text = 0;  // place in the column's texts + 1; 0: no text
+    uint8_t kind = KEmpty;
+};
+
+// A value to store into a cell.
+struct CellValue
+{
     QString text;
-    double num = 0;   // the number, or the error code of KErr
+    double num = 0;
     uint8_t kind = KEmpty;
 };
 
@@ -149,6 +159,26 @@ struct ColFormula
 struct ColInfo
 {
     std::vector<Cell> cells;   // per storage slot
+    std::vector<QString> texts;        // the cells' texts
+    std::vector<uint32_t> freeTexts;   // places in texts no cell holds
+    const QString &textOf(const Cell &c) const { return c.text ? texts[c.text - 1] : noText(); }
+    void setText(Cell &c, const QString &t)
+    {
+        if (t.isNull()) { releaseText(c); return; }
+        if (!c.text) {
+            if (!freeTexts.empty()) { c.text = freeTexts.back(); freeTexts.pop_back(); }
+            else { texts.emplace_back(); c.text = uint32_t(texts.size()); }
+        }
+        texts[c.text - 1] = t;
+    }
+    void releaseText(Cell &c)
+    {
+        if (!c.text) return;
+        texts[c.text - 1] = QString();
+        freeTexts.push_back(c.text);
+        c.text = 0;
+    }
+    static const QString &noText() { static const QString none; return none; }
     double width = -1;
     bool hidden = false;
     std::unique_ptr<Style> style;
@@ -253,7 +283,7 @@ struct Impl
     void rebuildIndex();
     void dependents(int c, int r, std::vector<quint64> &out) const;
     uint32_t &visitOf(quint64 n);
-    void writeCell(int c, int r, int s, const Cell &nc);
+    void writeCell(int c, int r, int s, const CellValue &nc);
     void noteValueChanged(int c, int r);
     void noteNode(int c, int r);
     void recalc(bool full);

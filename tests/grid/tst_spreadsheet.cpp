@@ -37,6 +37,7 @@ private slots:
     void laterSettingWins();
     void headerCellsAndTags();
     void insertDeleteKeepMaxRows();
+    void cellsChangingKindKeepTheirTexts();
     void spansAndHiddenRowsMoveWithRows();
     void sortIsStable();
     void searchRowCol();
@@ -233,6 +234,47 @@ void TstSpreadSheet::insertDeleteKeepMaxRows()
     QCOMPARE(s.CellText(1, 2), QStringLiteral("2"));
     QVERIFY(s.InsertRowsExpanding(6, 1));
     QCOMPARE(s.MaxRows(), 6);
+}
+
+void TstSpreadSheet::cellsChangingKindKeepTheirTexts()
+{
+    // Texts, numbers and empty cells written over each other, rows dropped and added again:
+    // every cell must read back what was last written to it.
+    SpreadSheet s;
+    s.SetMaxCols(3);
+    s.SetMaxRows(40);
+    QVector<QStringList> model(40, QStringList({"", "", ""}));
+    quint32 seed = 7;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7fff; };
+    for (int step = 0; step < 3000; ++step) {
+        const int r = int(next() % 40) + 1, c = int(next() % 3) + 1;
+        const int what = int(next() % 3);
+        const QString t = what == 0 ? QStringLiteral("글%1").arg(step) : what == 1 ? QString() : QString();
+        if (what == 2) {
+            QVERIFY(s.SetFloat(c, r, step));
+            model[r - 1][c - 1] = QString::number(step);
+        } else {
+            QVERIFY(s.SetText(c, r, t));
+            model[r - 1][c - 1] = t;
+        }
+        if (step % 500 == 499) {
+            // Drop the last ten rows and add them back empty.
+            s.SetMaxRows(30);
+            s.SetMaxRows(40);
+            for (int k = 30; k < 40; ++k) model[k] = QStringList({"", "", ""});
+        }
+    }
+    QVERIFY(s.DeleteRows(5, 3));
+    model.remove(4, 3);
+    for (int k = 0; k < 3; ++k) model.append(QStringList({"", "", ""}));
+    for (int r = 1; r <= 40; ++r)
+        for (int c = 1; c <= 3; ++c)
+            QCOMPARE(s.CellText(c, r), model[r - 1][c - 1]);
+    s.SetMaxRows(0);
+    s.SetMaxRows(2);
+    QCOMPARE(s.CellText(1, 1), QString());
+    QVERIFY(s.SetText(2, 2, QStringLiteral("다시")));
+    QCOMPARE(s.CellText(2, 2), QStringLiteral("다시"));
 }
 
 void TstSpreadSheet::spansAndHiddenRowsMoveWithRows()
