@@ -1085,6 +1085,30 @@ void SpreadSheet::SetRowValues(int row, const QVector<QVariant> &values, int fir
     d->afterWrite();
 }
 
+void SpreadSheet::SetColumnValues(int col, int row, int count, const QString *texts, const qint64 *numbers,
+                                  qint64 noNumber)
+{
+    if (col < 1 || col > MaxCols() || row < 1) return;
+    const int last = std::min(MaxRows(), row + count - 1);
+    if (last < row) return;
+    for (int r = row; r <= last; ++r) {
+        const int i = r - row;
+        if (numbers && numbers[i] != noNumber) {
+            const double n = double(numbers[i]);
+            if (d->cellTypeOf(col, d->storageOf(r)) != Spread::CellTypeNumber)
+                storeValue(col, r, KText, 0, plainNumber(n), false);
+            else
+                storeValue(col, r, KNum, n, QString(), false);
+        } else if (texts && !texts[i].isEmpty()) {
+            storeValue(col, r, KText, 0, texts[i], false);
+        } else {
+            storeValue(col, r, KEmpty, 0, QString(), false);
+        }
+    }
+    cellsChanged(col, row, col, last);
+    d->afterWrite();
+}
+
 bool SpreadSheet::storeTypedText(int col, int row, const QString &text)
 {
     return SetText(col, row, text);

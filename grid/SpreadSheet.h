@@ -234,6 +234,11 @@ public:
     bool IsColHidden(int col) const;
     // The whole row's data cells at once, one value per column from column 1 (bulk fill).
     void SetRowValues(int row, const QVector<QVariant> &values, int firstCol = 1);
+    // One column's cells from row down, count of them (bulk fill): a cell takes numbers[i]
+    // unless that is noNumber (or numbers is null), otherwise texts[i] (or empty when texts is
+    // null), as SetText would take the value.
+    void SetColumnValues(int col, int row, int count, const QString *texts, const qint64 *numbers,
+                         qint64 noNumber);
     void ClearRange(int col, int row, int col2, int row2, bool dataOnly);
 
     // ---- rows and columns ---------------------------------------------------------------

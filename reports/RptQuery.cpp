@@ -132,6 +132,18 @@ qint64 RptRows::number(int r, int c) const
     return !col.nums.isEmpty() && col.nums[r] != kNone ? col.nums[r] : 0;
 }
 
+const QString *RptRows::texts(int c) const
+{
+    const Col &col = m_cols[c - 1];
+    return col.texts.isEmpty() ? nullptr : col.texts.constData();
+}
+
+const qint64 *RptRows::numbers(int c) const
+{
+    const Col &col = m_cols[c - 1];
+    return col.nums.isEmpty() ? nullptr : col.nums.constData();
+}
+
 void RptRows::rowValues(int r, RptRow &out) const
 {
     out.resize(m_width);
@@ -240,6 +252,13 @@ public:
 
     quint32 id(QByteArrayView t)
     {
+        // Lines come in runs of one date or one vehicle: the last text met is the likeliest.
+        if (m_last != ~0u && same(bytes(m_last), t))
+            return m_last;
+        return m_last = lookUp(t);
+    }
+    quint32 lookUp(QByteArrayView t)
+    {
         if (m_noCase) {
             m_fold.resize(t.size());
             for (qsizetype i = 0; i < t.size(); ++i)
@@ -266,6 +285,18 @@ public:
     }
 
 private:
+    // Stored (folded) bytes against a line's text, under the collation.
+    bool same(QByteArrayView stored, QByteArrayView t) const
+    {
+        if (stored.size() != t.size())
+            return false;
+        if (!m_noCase)
+            return stored == t;
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (stored[i] != foldByte(t[i]))
+                return false;
+        return true;
+    }
     QByteArrayView bytes(quint32 id) const
     {
         return QByteArrayView(m_bytes.constData() + m_off[id], qsizetype(m_off[id + 1] - m_off[id]));
@@ -311,58 +342,62 @@ private:
     std::vector<quint32> m_off;   // id -> start of its bytes; one more for the end
     QVector<QString> m_texts;     // id -> the text first met
     QByteArray m_fold;
+    quint32 m_last = ~0u;
 };
 
 // The sums of one key.
 struct Group
 {
+    quint64 key = 0;                 // the numbers of its key fields, packed
     qint64 sum[5] = {0, 0, 0, 0, 0}; // hesu, card, cash, total income; expense
     quint8 sides = 0;                // 1: sales lines, 2: expense lines
 };
 
-// Groups by the numbers of their key fields packed into one word.
+// Groups by the numbers of their key fields packed into one word, in the order first met.
+// Lines come date by date in both queries, so the groups they reach lie close together.
 class GroupTable
 {
 public:
-    GroupTable() : m_slots(1024, 0) {}
+    GroupTable() : m_slots(size_t(1) << m_bits, 0) {}
     Group &at(quint64 key)
     {
-        size_t mask = m_slots.size() - 1;
-        size_t i = hash(key) & mask;
-        for (;; i = (i + 1) & mask) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = place(key);; i = (i + 1) & mask) {
             const quint32 slot = m_slots[i];
-            if (slot == 0)
-                break;
-            if (m_keys[slot - 1] == key)
-                return m_groups[slot - 1];
+            if (slot == 0) {
+                m_groups.emplace_back();
+                m_groups.back().key = key;
+                m_slots[i] = quint32(m_groups.size());
+                if (m_groups.size() * 2 > m_slots.size())
+                    grow();
+                return m_groups.back();
+            }
+            Group &g = m_groups[slot - 1];
+            if (g.key == key)
+                return g;
         }
-        m_keys.push_back(key);
-        m_groups.emplace_back();
-        m_slots[i] = quint32(m_keys.size());
-        if (m_keys.size() * 2 > m_slots.size())
-            rehash();
-        return m_groups.back();
     }
-    size_t size() const { return m_keys.size(); }
-    quint64 key(size_t g) const { return m_keys[g]; }
+    size_t size() const { return m_groups.size(); }
     const Group &group(size_t g) const { return m_groups[g]; }
 
 private:
-    static size_t hash(quint64 k) { return size_t((k * 0x9E3779B97F4A7C15ull) >> 20); }
-    void rehash()
+    // Multiplicative hashing: the product's top bits mix every bit of the key.
+    size_t place(quint64 k) const { return size_t((k * 0x9E3779B97F4A7C15ull) >> (64 - m_bits)); }
+    void grow()
     {
-        std::vector<quint32> grown(m_slots.size() * 2, 0);
+        ++m_bits;
+        std::vector<quint32> grown(size_t(1) << m_bits, 0);
         const size_t mask = grown.size() - 1;
-        for (size_t g = 0; g < m_keys.size(); ++g) {
-            size_t i = hash(m_keys[g]) & mask;
+        for (size_t g = 0; g < m_groups.size(); ++g) {
+            size_t i = place(m_groups[g].key);
             while (grown[i] != 0)
                 i = (i + 1) & mask;
             grown[i] = quint32(g + 1);
         }
         m_slots.swap(grown);
     }
+    int m_bits = 10;
     std::vector<quint32> m_slots; // group + 1, 0 for a free slot
-    std::vector<quint64> m_keys;
     std::vector<Group> m_groups;
 };
 
@@ -405,7 +440,7 @@ bool GroupLines(const QString &salesSql, const QString *expenseSql, const QVaria
     const quint64 span = std::max<quint64>(1, dicts[1].count());
     std::vector<std::pair<quint64, quint32>> order(table.size());
     for (size_t g = 0; g < table.size(); ++g) {
-        const quint64 k = table.key(g);
+        const quint64 k = table.group(g).key;
         const quint64 place = nKeys > 1 ? quint64(ranks[0][k >> 32]) * span + ranks[1][k & 0xffffffffu]
                                         : quint64(ranks[0][k]);
         order[g] = {place, quint32(g)};
@@ -421,7 +456,7 @@ bool GroupLines(const QString &salesSql, const QString *expenseSql, const QVaria
     rows.resize(int(order.size()));
     for (int out = 0; out < int(order.size()); ++out) {
         const quint32 g = order[size_t(out)].second;
-        const quint64 k = table.key(g);
+        const quint64 k = table.group(g).key;
         if (nKeys > 1) {
             rows.setText(out, cols[0], dicts[0].text(quint32(k >> 32)));
             rows.setText(out, cols[1], dicts[1].text(quint32(k & 0xffffffffu)));

@@ -48,11 +48,16 @@ public:
     // The cells of row r into out (resized to the width).
     void rowValues(int r, RptRow &out) const;
     RptRow row(int r) const;
+    // Column c's cells as stored, for a bulk copy: its texts and its numbers (kNoNumber where
+    // the cell holds none), each null while the column holds none of that kind.
+    const QString *texts(int c) const;
+    const qint64 *numbers(int c) const;
+    static constexpr qint64 kNoNumber = std::numeric_limits<qint64>::min();
     // Puts the rows in the given order (order[i]: the row that becomes row i).
     void reorder(const QVector<int> &order);
 
 private:
-    static constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+    static constexpr qint64 kNone = kNoNumber;
     struct Col
     {
         QVector<QString> texts; // empty until the column holds a text

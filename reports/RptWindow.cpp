@@ -143,11 +143,9 @@ void RptWindow::Refresh_Sheet()
 void RptWindow::fillGrid(const RptRows &rows)
 {
     spList->SetMaxRows(rows.size());
-    RptRow buffer;
-    for (int r = 0; r < rows.size(); ++r) {
-        rows.rowValues(r, buffer);
-        spList->SetRowValues(r + 1, buffer);
-    }
+    // Column by column: a report holds up to a few hundred thousand rows.
+    for (int c = 1; c <= rows.width(); ++c)
+        spList->SetColumnValues(c, 1, rows.size(), rows.texts(c), rows.numbers(c), RptRows::kNoNumber);
 }
 
 void RptWindow::addTotals()

@@ -38,6 +38,7 @@ private slots:
     void headerCellsAndTags();
     void insertDeleteKeepMaxRows();
     void cellsChangingKindKeepTheirTexts();
+    void columnFillAsCellByCell();
     void spansAndHiddenRowsMoveWithRows();
     void sortIsStable();
     void searchRowCol();
@@ -275,6 +276,30 @@ void TstSpreadSheet::cellsChangingKindKeepTheirTexts()
     QCOMPARE(s.CellText(1, 1), QString());
     QVERIFY(s.SetText(2, 2, QStringLiteral("다시")));
     QCOMPARE(s.CellText(2, 2), QStringLiteral("다시"));
+}
+
+void TstSpreadSheet::columnFillAsCellByCell()
+{
+    // A column filled in one go reads as the same values written one by one.
+    const qint64 none = std::numeric_limits<qint64>::min();
+    const QString texts[4] = {QStringLiteral("가"), QString(), QStringLiteral("12"), QStringLiteral("x")};
+    const qint64 numbers[4] = {none, none, 1234567, -5};
+    SpreadSheet s;
+    s.SetMaxCols(4);
+    s.SetMaxRows(3);
+    numberColumn(s, 2);
+    setFormula(s, 4, -1, QStringLiteral("RC2*2"));
+    s.SetText(1, 1, QStringLiteral("old"));
+    s.SetColumnValues(1, 1, 4, texts, numbers, none);   // a text column: numbers as their text
+    s.SetColumnValues(2, 1, 4, texts, numbers, none);   // a number column: texts as numbers
+    s.SetColumnValues(3, 2, 4, texts, nullptr, none);   // no numbers, from row 2, cut at the end
+    s.SetColumnValues(4, 1, 3, nullptr, numbers, none); // the formula column keeps its formula
+    QStringList got;
+    for (int r = 1; r <= 3; ++r)
+        got << QStringList({s.CellText(1, r), s.CellText(2, r), s.CellText(3, r), s.CellText(4, r)}).join('|');
+    QCOMPARE(got, QStringList({"가|||0", "||가|0", "1234567|1234567||2469134"}));
+    QCOMPARE(s.DisplayText(2, 3), QStringLiteral("1,234,567"));
+    QCOMPARE(s.MaxRows(), 3);
 }
 
 void TstSpreadSheet::spansAndHiddenRowsMoveWithRows()
