@@ -354,12 +354,54 @@ struct Group
 };
 
 // Groups by the numbers of their key fields packed into one word, in the order first met.
-// Lines come date by date in both queries, so the groups they reach lie close together.
 class GroupTable
 {
 public:
     GroupTable() : m_slots(size_t(1) << m_bits, 0) {}
     Group &at(quint64 key)
+    {
+        if (m_dense)
+            return denseAt(key);
+        return hashAt(key);
+    }
+    // With two key fields whose first (run = 0) or second (run = 1) comes in runs: the groups
+    // of one run value are found in one short row of the numbers of the other field, so that
+    // a run's lines reach memory close together, rather than anywhere in a hash table.
+    void indexByRuns(int run) { m_dense = true; m_run = run; }
+    size_t size() const { return m_groups.size(); }
+    const Group &group(size_t g) const { return m_groups[g]; }
+
+private:
+    Group &denseAt(quint64 key)
+    {
+        const quint32 hi = quint32(key >> 32), lo = quint32(key);
+        const quint32 run = m_run == 0 ? hi : lo, other = m_run == 0 ? lo : hi;
+        if (run >= m_rows.size())
+            m_rows.resize(size_t(run) + 1);
+        std::vector<quint32> &row = m_rows[run];
+        if (other >= row.size()) {
+            const size_t grown = std::max(size_t(other) + 1, row.size() * 2);
+            m_denseCells += grown - row.size();
+            // Few runs share their other values (many dates, a new set of vehicles each):
+            // the rows would outgrow the groups, so go on with the hash table.
+            if (m_denseCells > 4 * m_groups.size() + 65536) {
+                m_dense = false;
+                std::vector<std::vector<quint32>>().swap(m_rows);
+                rebuild();
+                return hashAt(key);
+            }
+            row.resize(grown, 0);
+        }
+        quint32 &slot = row[other];
+        if (slot == 0) {
+            m_groups.emplace_back();
+            m_groups.back().key = key;
+            slot = quint32(m_groups.size());
+        }
+        return m_groups[slot - 1];
+    }
+
+    Group &hashAt(quint64 key)
     {
         const size_t mask = m_slots.size() - 1;
         for (size_t i = place(key);; i = (i + 1) & mask) {
@@ -369,7 +411,7 @@ public:
                 m_groups.back().key = key;
                 m_slots[i] = quint32(m_groups.size());
                 if (m_groups.size() * 2 > m_slots.size())
-                    grow();
+                    rebuild();
                 return m_groups.back();
             }
             Group &g = m_groups[slot - 1];
@@ -377,15 +419,14 @@ public:
                 return g;
         }
     }
-    size_t size() const { return m_groups.size(); }
-    const Group &group(size_t g) const { return m_groups[g]; }
 
-private:
     // Multiplicative hashing: the product's top bits mix every bit of the key.
     size_t place(quint64 k) const { return size_t((k * 0x9E3779B97F4A7C15ull) >> (64 - m_bits)); }
-    void grow()
+    // A slot table at most half full, holding every group.
+    void rebuild()
     {
-        ++m_bits;
+        while (m_groups.size() * 2 > size_t(1) << m_bits)
+            ++m_bits;
         std::vector<quint32> grown(size_t(1) << m_bits, 0);
         const size_t mask = grown.size() - 1;
         for (size_t g = 0; g < m_groups.size(); ++g) {
@@ -399,6 +440,10 @@ private:
     int m_bits = 10;
     std::vector<quint32> m_slots; // group + 1, 0 for a free slot
     std::vector<Group> m_groups;
+    bool m_dense = false;
+    int m_run = 0;
+    std::vector<std::vector<quint32>> m_rows; // run value -> other value -> group + 1
+    size_t m_denseCells = 0;
 };
 
 } // namespace
@@ -411,6 +456,8 @@ bool GroupLines(const QString &salesSql, const QString *expenseSql, const QVaria
     rows.clear();
     KeyDict dicts[2] = {KeyDict(keys[0].noCase), KeyDict(nKeys > 1 && keys[1].noCase)};
     GroupTable table;
+    if (nKeys == 2 && (keys[0].runs || keys[1].runs))
+        table.indexByRuns(keys[0].runs ? 0 : 1);
     auto keyOf = [&](const DbRow &line) {
         quint64 k = dicts[0].id(line.utf8(0));
         if (nKeys > 1)
@@ -512,7 +559,7 @@ static bool grouped(const RptFilter &f, const QString &keySql, const QVector<Gro
 
 bool Car1(const RptFilter &f, RptRows &rows)
 {
-    return grouped(f, QStringLiteral("d.ccode, m.dealdate"), {{true}, {false}}, true, rows);
+    return grouped(f, QStringLiteral("d.ccode, m.dealdate"), {{true}, {false, true}}, true, rows);
 }
 
 bool Car7(const RptFilter &f, RptRows &rows)
@@ -523,7 +570,7 @@ bool Car7(const RptFilter &f, RptRows &rows)
 bool Car4(const RptFilter &f, RptRows &rows)
 {
     // Month, rank, vehicle, four sales sums, expense.
-    if (!grouped(f, QStringLiteral("substr(m.dealdate, 1, 7) AS yyyymm, d.ccode"), {{false}, {true}}, true, rows,
+    if (!grouped(f, QStringLiteral("substr(m.dealdate, 1, 7) AS yyyymm, d.ccode"), {{false, true}, {true}}, true, rows,
                  {1, 3, 4, 5, 6, 7, 8}, 8))
         return false;
     // Total income in column 7, expense in column 8.
@@ -533,7 +580,7 @@ bool Car4(const RptFilter &f, RptRows &rows)
 
 bool Car2(const RptFilter &f, RptRows &rows)
 {
-    return grouped(f, QStringLiteral("m.dealdate, d.ccode"), {{false}, {true}}, false, rows);
+    return grouped(f, QStringLiteral("m.dealdate, d.ccode"), {{false, true}, {true}}, false, rows);
 }
 
 bool Car3(const RptFilter &f, RptRows &rows)

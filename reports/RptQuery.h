@@ -91,6 +91,7 @@ int CompareText(const QString &a, const QString &b, bool noCase);
 struct GroupKey
 {
     bool noCase;
+    bool runs = false; // the lines come in runs of this field (the date): only a speed hint
 };
 
 // Runs the sales line query (keys, hesu, card, cash, total) and, when given, the expense line

@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "reports/RptQuery.h"
 #include <QtTest>
+#include <map>
 
 using namespace RptFixture;
 
@@ -24,6 +25,7 @@ private slots:
     void expenseLines_data();
     void expenseLines();
     void mergeFollowsDatabaseOrder();
+    void manyVehiclesEachOnItsOwnDays();
     void filterIsBound();
     void failedQuery();
 
@@ -218,6 +220,45 @@ void TstRptQuery::mergeFollowsDatabaseOrder()
     QVERIFY(RptQuery::Car1(f, got));
     QCOMPARE(text(got), (QStringList{"12|2024-03-01|1|0|0|1|", "12|2024-03-02|4|0|0|4|10",
                                      "120|2024-03-01|2|0|0|2|20", "ab|2024-03-01|3|0|0|3|30"}));
+}
+
+// Hundreds of vehicles, each on days of its own after one common day: sums and order stay
+// right however the lines spread over vehicles and days (dates given out of order too).
+void TstRptQuery::manyVehiclesEachOnItsOwnDays()
+{
+    const int n = 600;
+    std::map<std::pair<QString, QString>, std::pair<qint64, qint64>> want; // (code, date) -> (income, expense)
+    {
+        DbTransaction tx(*gConn);
+        QVector<SaleLine> first;
+        for (int i = 0; i < n; ++i)
+            first.append({QString("V%1").arg(i, 3, 10, QChar('0')), 1, 0, 0, 1});
+        addSale(4, "2023-01-01", first);
+        for (const SaleLine &l : first)
+            want[{l.ccode, "2023-01-01"}].first += 1;
+        for (int i = n - 1; i >= 0; --i) {
+            const QString code = QString("V%1").arg(i, 3, 10, QChar('0'));
+            const QString date = QDate(2023, 1, 2).addDays(i).toString("yyyy-MM-dd");
+            addSale(4, date, {{code, i, 0, 0, i}, {code, 1, 0, 0, 1}});
+            addExpense(4, date, {{code, "", 2 * i}});
+            want[{code, date}].first += i + 1;
+            want[{code, date}].second += 2 * i;
+        }
+        tx.commit();
+    }
+    RptFilter f;
+    f.office = 4;
+    f.date1 = "2023-01-01";
+    f.date2 = "2024-12-31";
+    RptRows got;
+    QVERIFY(RptQuery::Car1(f, got));
+    QStringList expected;
+    for (const auto &[k, v] : want)
+        expected << QString("%1|%2|%3|0|0|%3|%4")
+                        .arg(k.first, k.second)
+                        .arg(v.first)
+                        .arg(k.second == "2023-01-01" ? QString() : QString::number(v.second));
+    QCOMPARE(text(got), expected);
 }
 
 // A vehicle bound that looks like SQL stays a plain text.
