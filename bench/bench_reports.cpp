@@ -143,6 +143,15 @@ int main(int argc, char **argv)
         QVector<double> q, r, g, m;
         int qRows = 0, gRows = 0, sqlRows = 0;
         queriesAlone(f, &qRows); // warm the page cache
+        // The first F5 in a newly opened window (nothing of an earlier run to reuse).
+        double fresh = 0;
+        {
+            FrmRPT_car1 first;
+            first.resize(1000, 800);
+            first.show();
+            QApplication::processEvents();
+            fresh = reportRun(&first, f, &gRows);
+        }
         if (reportOnly) {
             for (int i = 0; i < runs; ++i)
                 r << reportRun(w, f, &gRows);
@@ -158,9 +167,10 @@ int main(int argc, char **argv)
         const double mq = median(q), mr = median(r), mg = median(g), mm = median(m);
         std::printf("%s (median of %d):\n  its two queries alone   %.3f s (%d lines)\n"
                     "  report F5 to grid shown %.3f s (%d grid rows)   ratio %.2f\n"
+                    "  [the first F5 in a newly opened window: %.3f s]\n"
                     "  [the same sums grouped by the database: %.3f s, %d rows]\n"
                     "  [the two queries as recordsets: %.3f s]\n",
-                    c.name, runs, mq, qRows, mr, gRows, mr / mq, mg, sqlRows, mm);
+                    c.name, runs, mq, qRows, mr, gRows, mr / mq, fresh, mg, sqlRows, mm);
     }
     delete w;
     CloseDB();
