@@ -181,7 +181,7 @@ QString DbRow::text(int i) const { return QString::fromUtf8(utf8(i)); }
 
 QVariant DbRow::value(int i) const { return columnValue(m_st, i); }
 
-int DbConnection::exec(const QString &sql, const QVariantList &params)
+sqlite3_stmt *DbConnection::prepare(const QString &sql, const QVariantList &params) const
 {
     if (!m_db)
         throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
@@ -190,9 +190,19 @@ int DbConnection::exec(const QString &sql, const QVariantList &params)
     int rc = sqlite3_prepare_v2(m_db, u.constData(), u.size(), &st.s, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
+    if (st.s)
+        bindAll(m_db, st.s, params, this);
+    sqlite3_stmt *prepared = st.s;
+    st.s = nullptr;
+    return prepared;
+}
+
+int DbConnection::exec(const QString &sql, const QVariantList &params)
+{
+    Stmt st{prepare(sql, params)};
     if (!st.s)
         return 0;
-    bindAll(m_db, st.s, params, this);
+    int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
@@ -202,18 +212,12 @@ int DbConnection::exec(const QString &sql, const QVariantList &params)
 
 Recordset DbConnection::query(const QString &sql, const QVariantList &params)
 {
-    if (!m_db)
-        throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
-    Stmt st;
-    const QByteArray u = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_db, u.constData(), u.size(), &st.s, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
+    Stmt st{prepare(sql, params)};
     Recordset rs;
     rs.m_open = true;
     if (!st.s)
         return rs;
-    bindAll(m_db, st.s, params, this);
+    int rc;
     const int n = sqlite3_column_count(st.s);
     for (int i = 0; i < n; ++i)
         rs.m_fields << QString::fromUtf8(sqlite3_column_name(st.s, i));
@@ -230,16 +234,10 @@ Recordset DbConnection::query(const QString &sql, const QVariantList &params)
 
 int DbConnection::each(const QString &sql, const QVariantList &params, const std::function<void(const DbRow &)> &fn)
 {
-    if (!m_db)
-        throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
-    Stmt st;
-    const QByteArray u = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_db, u.constData(), u.size(), &st.s, nullptr);
-    if (rc != SQLITE_OK)
-        fail(rc);
+    Stmt st{prepare(sql, params)};
     if (!st.s)
         return 0;
-    bindAll(m_db, st.s, params, this);
+    int rc;
     const DbRow row(st.s, sqlite3_column_count(st.s));
     int n = 0;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {

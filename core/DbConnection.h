@@ -125,6 +125,9 @@ public:
 
 private:
     [[noreturn]] void fail(int rc) const;
+    // The statement prepared with its values bound, for the caller to finalize; null for a
+    // text that holds no statement. Raises DbError.
+    sqlite3_stmt *prepare(const QString &sql, const QVariantList &params) const;
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
