@@ -69,6 +69,16 @@ int VbShiftState(const QKeyEvent *e)
     return s;
 }
 
+const QKeyEvent *WindowKeyPress(const QWidget *window, QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return nullptr;
+    auto *w = static_cast<QWidget *>(o);
+    if (w != window && !window->isAncestorOf(w))
+        return nullptr;
+    return static_cast<const QKeyEvent *>(e);
+}
+
 void SetFormStyle(QWidget *window, bool setIcon)
 {
     if (setIcon)

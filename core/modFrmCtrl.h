@@ -2,7 +2,9 @@
 #include <QList>
 #include <QString>
 
+class QEvent;
 class QKeyEvent;
+class QObject;
 class QWidget;
 
 // Key codes as the windows test them (the classic virtual-key numbers).
@@ -17,6 +19,9 @@ enum VbKey {
 enum VbShift { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
 int VbKeyCode(const QKeyEvent *e);
 int VbShiftState(const QKeyEvent *e);
+// For a window that watches the whole application's events to see its keys first: the key
+// press when the event is one aimed at the window or one of its controls, otherwise null.
+const QKeyEvent *WindowKeyPress(const QWidget *window, QObject *o, QEvent *e);
 
 void SetFormStyle(QWidget *window, bool setIcon = true);
 void FormFocus(QWidget *window);

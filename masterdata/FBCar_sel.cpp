@@ -227,12 +227,9 @@ bool FBCar_sel::eventFilter(QObject *o, QEvent *e)
         QTimer::singleShot(0, txtinput, [this] { txtinput->selectAll(); });
         return false;
     }
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+    const QKeyEvent *k = WindowKeyPress(this, o, e);
+    if (!k)
         return false;
-    auto *w = static_cast<QWidget *>(o);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    auto *k = static_cast<QKeyEvent *>(e);
     const int key = VbKeyCode(k);
     const int shift = VbShiftState(k);
     if (key == vbKeyF2) {

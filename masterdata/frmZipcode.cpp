@@ -259,12 +259,10 @@ bool frmZipcode::eventFilter(QObject *o, QEvent *e)
         QTimer::singleShot(0, txtInput, [this] { txtInput->selectAll(); });
         return false;
     }
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+    const QKeyEvent *k = WindowKeyPress(this, o, e);
+    if (!k)
         return false;
-    auto *w = static_cast<QWidget *>(o);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    const int key = VbKeyCode(static_cast<QKeyEvent *>(e));
+    const int key = VbKeyCode(k);
     if (key == vbKeyF3) {
         txtInput->setFocus();
         return true;

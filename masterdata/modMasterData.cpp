@@ -266,12 +266,9 @@ bool MasterListWindow::Form_KeyDown(int keyCode, int)
 
 bool MasterListWindow::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+    const QKeyEvent *k = WindowKeyPress(this, o, e);
+    if (!k)
         return false;
-    auto *w = static_cast<QWidget *>(o);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    auto *k = static_cast<QKeyEvent *>(e);
     // Taken at the first receiver, so that a key passed on to the window does not act twice.
     return Form_KeyDown(VbKeyCode(k), VbShiftState(k));
 }
@@ -418,12 +415,10 @@ void MasterEditDialog::btnSave_Click()
 
 bool MasterEditDialog::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+    const QKeyEvent *k = WindowKeyPress(this, o, e);
+    if (!k)
         return false;
-    auto *w = static_cast<QWidget *>(o);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    const int key = VbKeyCode(static_cast<QKeyEvent *>(e));
+    const int key = VbKeyCode(k);
     if (key == vbKeyF2) {
         // Saves where the focus is: no box is left, no Validate runs.
         btnSave_Click();

@@ -197,16 +197,14 @@ void RptWindow::Form_KeyDown(int KeyCode, int)
 
 bool RptWindow::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+    const QKeyEvent *k = WindowKeyPress(this, o, e);
+    if (!k)
         return false;
-    auto *w = static_cast<QWidget *>(o);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    const int key = VbKeyCode(static_cast<QKeyEvent *>(e));
+    const int key = VbKeyCode(k);
     if (key != vbKeyF3 && key != vbKeyF5 && key != vbKeyF7 && key != vbKeyF8)
         return false;
     // Taken here, so that a key passed on from a control to its window does not act twice.
-    Form_KeyDown(key, VbShiftState(static_cast<QKeyEvent *>(e)));
+    Form_KeyDown(key, VbShiftState(k));
     return true;
 }
 

@@ -618,19 +618,16 @@ bool SlipEntry::eventFilter(QObject *o, QEvent *e)
         CommitOpenEdit();
         return false;
     }
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+    const QKeyEvent *k = WindowKeyPress(this, o, e);
+    if (!k)
         return false;
-    auto *w = static_cast<QWidget *>(o);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    auto *ke = static_cast<QKeyEvent *>(e);
-    const int key = VbKeyCode(ke);
+    const int key = VbKeyCode(k);
     if (key == vbKeyF3) {
         btnFind_Click();
         return true;
     }
     // Enter in the office combo moves on as Tab does.
-    if (w == cmbAreaPart && key == vbKeyReturn) {
+    if (o == cmbAreaPart && key == vbKeyReturn) {
         focusNextChild();
         return true;
     }

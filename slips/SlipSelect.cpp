@@ -191,12 +191,10 @@ void SlipSelect::cmbAreaPart_Click()
 
 bool SlipSelect::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+    const QKeyEvent *k = WindowKeyPress(this, o, e);
+    if (!k)
         return false;
-    auto *w = static_cast<QWidget *>(o);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    switch (VbKeyCode(static_cast<QKeyEvent *>(e))) {
+    switch (VbKeyCode(k)) {
     case vbKeyF3:
         hmDate->setFocus();
         return true;
