@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the print tests: a real grid filled with rows, waiting for modal windows, PDF text.
 #include "core/AppStart.h"
+#include "grid/FrmSPPrint_Preview.h"
+#include "grid/FrmSPPrint_PrintDlg.h"
 #include "grid/PrintRenderer.h"
 #include "grid/PrintSource.h"
 #include "grid/fpSpread.h"
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 namespace printkit {
 
@@ -152,6 +155,30 @@ inline int pdfPages(const QString &file)
     const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
     const auto m = re.match(pdfInfo(file));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Prints a window's list as its user does: `act` (F7 or the print button), OK in the print
+// dialog, Print in the preview, into the A4 PDF file `pdf`. Returns the file's text in one
+// line; *previewed tells whether the preview came up.
+inline QString printThroughPreview(const QString &pdf, const std::function<void()> &act, bool *previewed = nullptr)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(pdf);
+    SetPrintTarget(&printer);
+    // Shared: the waits may outlive this call when no window comes up.
+    auto seen = std::make_shared<bool>(false);
+    onModal<FrmSPPrint_PrintDlg>([](FrmSPPrint_PrintDlg *d) { QTest::mouseClick(d->Command2(), Qt::LeftButton); });
+    onModal<FrmSPPrint_Preview>([seen](FrmSPPrint_Preview *p) {
+        *seen = true;
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    act();
+    SetPrintTarget(nullptr);
+    if (previewed)
+        *previewed = *seen;
+    return pdfText(pdf).simplified();
 }
 
 } // namespace printkit

@@ -746,21 +746,11 @@ void TstCar::printsWithOfficeName()
 {
     Env env;
     fillCars();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = env.env->root() + "/car.pdf";
-    printer.setOutputFileName(pdf);
-    SetPrintTarget(&printer);
     Host host;
     FBCar_admin *w = openList(host);
     QVERIFY(w);
-    printkit::onModal<FrmSPPrint_PrintDlg>([](FrmSPPrint_PrintDlg *d) { QTest::mouseClick(d->Command2(), Qt::LeftButton); });
-    printkit::onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
-        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
-    });
-    QTest::mouseClick(w->btnPrint, Qt::LeftButton);
-    SetPrintTarget(nullptr);
-    const QString text = printkit::pdfText(pdf).simplified();
+    const QString text = printkit::printThroughPreview(env.env->root() + "/car.pdf",
+                                                       [&] { QTest::mouseClick(w->btnPrint, Qt::LeftButton); });
     QVERIFY2(text.contains("차량코드 관리"), qPrintable(text));
     QVERIFY2(text.contains("본사"), qPrintable(text));
     QVERIFY2(text.contains("AB1 O'Neil 500원"), qPrintable(text));

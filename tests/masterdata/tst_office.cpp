@@ -476,24 +476,13 @@ void TstOffice::printsThroughPreview()
 {
     Env env;
     fillOffices();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = env.env->root() + "/office.pdf";
-    printer.setOutputFileName(pdf);
-    SetPrintTarget(&printer);
     Host host;
     FBOffice_admin *w = openList(host);
     QVERIFY(w);
     bool previewed = false;
-    printkit::onModal<FrmSPPrint_PrintDlg>([](FrmSPPrint_PrintDlg *d) { QTest::mouseClick(d->Command2(), Qt::LeftButton); });
-    printkit::onModal<FrmSPPrint_Preview>([&](FrmSPPrint_Preview *p) {
-        previewed = true;
-        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
-    });
-    QTest::keyClick(w->spList, Qt::Key_F7);
-    SetPrintTarget(nullptr);
+    const QString text = printkit::printThroughPreview(
+        env.env->root() + "/office.pdf", [&] { QTest::keyClick(w->spList, Qt::Key_F7); }, &previewed);
     QVERIFY(previewed);
-    const QString text = printkit::pdfText(pdf).simplified();
     QVERIFY2(text.contains("사업장코드 관리"), qPrintable(text));
     QVERIFY2(text.contains("1 본사 비고1"), qPrintable(text));
     QVERIFY2(text.contains("3 지점 비고3"), qPrintable(text));

@@ -518,27 +518,15 @@ void TstReports::buttonsInTheirBars()
 // caption as title and the filter of the moment in the header.
 void TstReports::printsThroughPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    const QString pdf = m_env->root() + "/report.pdf";
-    printer.setOutputFileName(pdf);
-    SetPrintTarget(&printer);
     std::unique_ptr<RptWindow> w(open(1));
     w->hmDate->setText2("2024-03-31");
     runF5(w.get());
     // Changed after the query: the header shows the boxes as they stand.
     w->htCarNo[1]->setText("12");
     bool previewed = false;
-    printkit::onModal<FrmSPPrint_PrintDlg>([](FrmSPPrint_PrintDlg *d) { QTest::mouseClick(d->Command2(), Qt::LeftButton); });
-    printkit::onModal<FrmSPPrint_Preview>([&](FrmSPPrint_Preview *p) {
-        previewed = true;
-        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
-    });
-    QTest::keyClick(w->spList, Qt::Key_F7);
-    SetPrintTarget(nullptr);
+    const QString text = printkit::printThroughPreview(
+        m_env->root() + "/report.pdf", [&] { QTest::keyClick(w->spList, Qt::Key_F7); }, &previewed);
     QVERIFY(previewed);
-    const QString text = printkit::pdfText(pdf).simplified();
     QVERIFY2(text.contains("차량별 수입지출 현황"), qPrintable(text));
     QVERIFY2(text.contains("( 전표일자: 2024-03-01 ~ 2024-03-31, 차호: ~ 12 )"), qPrintable(text));
     QVERIFY(text.contains("[차량계]"));

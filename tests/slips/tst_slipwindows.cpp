@@ -844,22 +844,10 @@ void TstSlipWindows::printAndExport()
     QCOMPARE(list->spList->MaxRows(), 1);
     QCOMPARE(list->spList->CellText(2, 1), QString::number(sno));
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    const QString pdf = f->env.root() + "/list.pdf";
-    printer.setOutputFileName(pdf);
-    SetPrintTarget(&printer);
     bool previewed = false;
-    printkit::onModal<FrmSPPrint_PrintDlg>([](FrmSPPrint_PrintDlg *d) { QTest::mouseClick(d->Command2(), Qt::LeftButton); });
-    printkit::onModal<FrmSPPrint_Preview>([&](FrmSPPrint_Preview *p) {
-        previewed = true;
-        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
-    });
-    QTest::keyClick(list->spList, Qt::Key_F7);
-    SetPrintTarget(nullptr);
+    const QString text = printkit::printThroughPreview(
+        f->env.root() + "/list.pdf", [&] { QTest::keyClick(list->spList, Qt::Key_F7); }, &previewed);
     QVERIFY(previewed);
-    const QString text = printkit::pdfText(pdf).simplified();
     QVERIFY2(text.contains(sale ? "운행전표 검색" : "여비지출 검색"), qPrintable(text));
     QVERIFY2(text.contains("( 전표일자: 2024-05-06 ~ 2024-05-07 )"), qPrintable(text));
     QVERIFY2(text.contains("2024-05-07 " + QString::number(sno)), qPrintable(text));
