@@ -986,16 +986,7 @@ bool SpreadSheet::storeValue(int col, int row, int kind, double num, const QStri
     }
     if (col < 1 || col >= int(d->cols.size()) || row < 1 || row > int(d->order.size())) return false;
     const int s = d->storageOf(row);
-    ColInfo &ci = d->cols[size_t(col)];
-    if (ci.cellFormulaCount > 0) {
-        if (CellFormula *cf = d->cellFormulaAt(col, s)) {
-            if (!cf->none) return false;
-        } else if (ci.formula) {
-            return false;
-        }
-    } else if (ci.formula) {
-        return false;
-    }
+    if (d->hasFormula(col, row)) return false;
     CellValue nc;
     const FastFmt fmt = d->numFmt(col, s);
     if (fmt.type == Spread::CellTypeNumber) {
@@ -1172,6 +1163,8 @@ bool SpreadSheet::IsErrorAt(int col, int row) const
     if (d->hasFormula(col, row)) d->flush();
     return d->cellVal(col, row).err != 0;
 }
+
+bool SpreadSheet::HasFormulaAt(int col, int row) const { return validCell(col, row) && d->hasFormula(col, row); }
 
 QString SpreadSheet::FormulaAt(int col, int row) const
 {
@@ -1400,9 +1393,7 @@ QVector<SpreadSpan> SpreadSheet::CellSpans() const
 {
     QVector<SpreadSpan> out;
     if (d->spans.empty()) return out;
-    QHash<int, int> want;
-    for (const auto &sp : d->spans) want.insert(sp.storage, 0);
-    for (int r = 1; r <= MaxRows() && !want.isEmpty(); ++r) {
+    for (int r = 1; r <= MaxRows(); ++r) {
         const int s = d->storageOf(r);
         if (!(d->rows[size_t(s)].flags & RSpan)) continue;
         for (const auto &sp : d->spans)

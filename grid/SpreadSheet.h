@@ -223,6 +223,7 @@ public:
     double LeadingValueAt(int col, int row) const;         // Spread::LeadingValue(GetText), cheaply
     bool IsErrorAt(int col, int row) const;
     QString FormulaAt(int col, int row) const;             // cell or column formula, "" none
+    bool HasFormulaAt(int col, int row) const;             // without writing the formula out
     QString CellTagAt(int col, int row) const;
     int CellTypeAt(int col, int row) const;
     bool IsLocked(int col, int row) const;

@@ -442,7 +442,7 @@ bool fpSpread::canEdit(int col, int row) const
     const int t = CellTypeAt(col, row);
     if (t != Spread::CellTypeEdit && t != Spread::CellTypeNumber) return false;
     if (IsLocked(col, row) && Protect()) return false;
-    return FormulaAt(col, row).isEmpty();
+    return !HasFormulaAt(col, row);
 }
 
 void fpSpread::openEditor(const QString *replaceWith)

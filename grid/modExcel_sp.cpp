@@ -216,7 +216,7 @@ bool BuildExcelSheet(const SpreadSheet &grid, Biff8Workbook &book, const QString
             // as it stands ("0001" stays a code).
             double value = 0;
             const bool number = !grid.IsErrorAt(c, r) &&
-                                (type == Spread::CellTypeNumber || !grid.FormulaAt(c, r).isEmpty()) &&
+                                (type == Spread::CellTypeNumber || grid.HasFormulaAt(c, r)) &&
                                 grid.GetFloat(c, r, value);
             if (number) {
                 if (type == Spread::CellTypeNumber)

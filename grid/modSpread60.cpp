@@ -25,6 +25,17 @@ void block(SpreadSheet *spr, long col, long row, long col2, long row2)
     spr->SetRow2(int(row2));
     spr->SetBlockMode(true);
 }
+
+// A total or subtotal row in bold; its row header keeps the plain font.
+void boldRow(SpreadSheet *spr, long row)
+{
+    at(spr, -1, row);
+    spr->SetFontBold(true);
+    if (spr->RowHeadersShow()) {
+        at(spr, 0, row);
+        spr->SetFontBold(false);
+    }
+}
 } // namespace
 
 QColor GetLockedBackColor() { return QColor(225, 225, 225); }
@@ -179,14 +190,7 @@ void AddTotalRow(SpreadSheet *spr, long labelCol, bool bBold, const QVariant &vT
     spr->SetLock(true);
     spr->SetBlockMode(false);
     if (last > 1) spr->SetRowHeight(last, spr->RowHeight(last - 1));
-    if (bBold) {
-        at(spr, -1, last);
-        spr->SetFontBold(true);
-        if (spr->RowHeadersShow()) {
-            at(spr, 0, last);
-            spr->SetFontBold(false);
-        }
-    }
+    if (bBold) boldRow(spr, last);
 }
 
 void SetColumnSumFormula(SpreadSheet *spr, long col)
@@ -225,14 +229,7 @@ void InsertSubTotalRow(SpreadSheet *spr, long row, bool bBold, bool bNoInsert, b
     at(spr, 0, row);
     spr->SetCellTag(kSubTot);
     SetRowLock(spr, row, true, true);
-    if (bBold) {
-        at(spr, -1, row);
-        spr->SetFontBold(true);
-        if (spr->RowHeadersShow()) {
-            at(spr, 0, row);
-            spr->SetFontBold(false);
-        }
-    }
+    if (bBold) boldRow(spr, row);
     if (bColor) {
         block(spr, 1, row, spr->MaxCols(), row);
         spr->SetBackColor(SubTotalBackColor());
