@@ -53,7 +53,6 @@ void ValidationGate::watch(QWidget *scope, Hooks hooks)
     g.m_hooks.insert(scope, std::move(hooks));
 }
 
-void ValidationGate::unwatch(QWidget *scope) { instance().m_hooks.remove(scope); }
 
 QWidget *ValidationGate::current(QWidget *anyInWindow)
 {

@@ -25,7 +25,6 @@ public:
     };
     // Watches scope and everything inside it; a later call replaces the hooks.
     static void watch(QWidget *scope, Hooks hooks);
-    static void unwatch(QWidget *scope);
     // The widget of that window that the focus is in, as the gate saw the moves.
     static QWidget *current(QWidget *anyInWindow);
     // After a modal window of a control: its window is active again and the widget has the focus.

@@ -106,7 +106,7 @@ struct Stmt {
 };
 }
 
-static void bindAll(sqlite3 *db, sqlite3_stmt *st, const QVariantList &params, const DbConnection *c)
+static void bindAll(sqlite3 *db, sqlite3_stmt *st, const QVariantList &params)
 {
     const int expected = sqlite3_bind_parameter_count(st);
     if (expected != params.size())
@@ -145,7 +145,6 @@ static void bindAll(sqlite3 *db, sqlite3_stmt *st, const QVariantList &params, c
         if (rc != SQLITE_OK)
             throw DbError(0x10000 + rc, QString::fromUtf8(sqlite3_errmsg(db)));
     }
-    (void)c;
 }
 
 static QVariant columnValue(sqlite3_stmt *st, int i)
@@ -191,7 +190,7 @@ sqlite3_stmt *DbConnection::prepare(const QString &sql, const QVariantList &para
     if (rc != SQLITE_OK)
         fail(rc);
     if (st.s)
-        bindAll(m_db, st.s, params, this);
+        bindAll(m_db, st.s, params);
     sqlite3_stmt *prepared = st.s;
     st.s = nullptr;
     return prepared;

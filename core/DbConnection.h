@@ -45,12 +45,9 @@ public:
     void close() { m_open = false; m_rows.clear(); m_fields.clear(); m_pos = 0; }
     int RecordCount() const { return m_rows.size(); }
     bool EOF_() const { return !m_open || m_pos >= m_rows.size(); }
-    bool BOF_() const { return !m_open || m_rows.isEmpty(); }
     void MoveFirst() { m_pos = 0; }
     void MoveNext() { if (m_pos < m_rows.size()) ++m_pos; }
-    int position() const { return m_pos; }
     int fieldCount() const { return m_fields.size(); }
-    QString fieldName(int i) const { return m_fields.value(i); }
     int fieldIndex(const QString &name) const;
     // Field of the current row; raises when there is no current row or no such field.
     QVariant Fields(int index) const;

@@ -17,5 +17,4 @@ QWidget *Create(const QString &name)
     return it == table().constEnd() ? nullptr : (*it)();
 }
 
-QStringList Names() { return table().keys(); }
 }

@@ -13,5 +13,4 @@ void Register(const QString &name, Factory factory);
 bool IsRegistered(const QString &name);
 // A new instance, or nullptr when no window of that name is registered.
 QWidget *Create(const QString &name);
-QStringList Names();
 }

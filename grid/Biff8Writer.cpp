@@ -352,14 +352,6 @@ Biff8Workbook::Biff8Workbook() : m_fontFamily(QStringLiteral("굴림")), m_fontP
 
 Biff8Workbook::~Biff8Workbook() = default;
 
-void Biff8Workbook::setDefaultFont(const QString &family, double points)
-{
-    if (!family.isEmpty())
-        m_fontFamily = family.left(255);
-    if (points > 0)
-        m_fontPoints = points;
-}
-
 Biff8Sheet *Biff8Workbook::addSheet(const QString &name)
 {
     static const QString forbidden = QStringLiteral(":\\/?*[]");

@@ -100,14 +100,10 @@ public:
     Biff8Workbook(const Biff8Workbook &) = delete;
     Biff8Workbook &operator=(const Biff8Workbook &) = delete;
 
-    // The font of every cell (bold styles use its bold face). Default: 굴림, 9 points.
-    void setDefaultFont(const QString &family, double points);
-
     // A new sheet; nullptr when the name is empty, longer than 31 characters, holds one of
     // : \ / ? * [ ] or repeats another sheet's name.
     Biff8Sheet *addSheet(const QString &name);
     Biff8Sheet *sheet(int index) const;
-    int sheetCount() const { return int(m_sheets.size()); }
 
     // The index of a style for the cell setters, the same index for an equal style.
     int addStyle(const Biff8Style &style);

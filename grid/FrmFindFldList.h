@@ -26,7 +26,6 @@ public:
     SqlCond GetSQL(const QString &sFindWd) const;
 
     // Row i's column name(s) and search mode code.
-    QString FieldNameAt(int i) const { return m_fields.value(i); }
     QString ModeAt(int i) const { return m_modes.value(i); }
     bool IsTicked(int i) const;
 

@@ -26,8 +26,6 @@ public:
     bool Zoomed() const { return m_zoomed; }
     int ViewType() const { return m_viewType; }       // as the zoom list set it
     int ZoomPercentage() const { return m_percent; }
-    int PagesAcross() const { return m_across; }
-    int PagesDown() const { return m_down; }
     double PixelsPerTwip() const;                    // as drawn now
 signals:
     void PageChange(int page);

@@ -53,7 +53,6 @@ public:
 
     // The recorded placement, in twips.
     struct Placement { double left, top, width, height; };
-    Placement RecordedPlacement() const { return m_recorded; }
 
     // The frame's minimum outer size in the normal state, in twips.
     static constexpr int MinWidthTw = 4635;

@@ -52,7 +52,6 @@ public:
     // The pages PrintType asks for; false with a message for a range that cannot be printed.
     // A range's end past the last page is taken as the last page.
     bool PagesToPrint(int &first, int &last, QString *error = nullptr) const;
-    double Scale() const { return m_scale; }
 
     struct Run { QString text; HfFont font; int kind = 0; }; // kind 1 page number, 2 page count
     struct Line { QVector<Run> parts[3]; double height = 0; double ascent = 0; };

@@ -16,14 +16,6 @@ QString ErrorText(int err)
     }
 }
 
-int ErrorFromText(const QString &text)
-{
-    for (int e = ErrRef; e <= ErrSyntax; ++e)
-        if (text == ErrorText(e))
-            return e;
-    return NoError;
-}
-
 namespace {
 
 class Parser

@@ -31,8 +31,6 @@ struct Node
 // Error values a formula can yield; their texts are what the cell shows.
 enum Error { NoError = 0, ErrRef, ErrDiv0, ErrValue, ErrCycle, ErrSyntax };
 QString ErrorText(int err);
-// The error a shown text stands for, NoError when it is no error text.
-int ErrorFromText(const QString &text);
 
 struct Parsed
 {

@@ -808,7 +808,6 @@ SpreadSheet::~SpreadSheet() = default;
 
 int SpreadSheet::MaxRows() const { return int(d->order.size()); }
 int SpreadSheet::MaxCols() const { return int(d->cols.size()) - 1; }
-size_t SpreadSheet::StorageRows() const { return d->rows.size(); }
 
 void SpreadSheet::cellsChanged(int c1, int r1, int c2, int r2)
 {

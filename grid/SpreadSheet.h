@@ -356,8 +356,6 @@ public:
     // Key actions 0..2 bound to keys: the grid binds none (key 0), so all keys reach the window.
     void SetActionKey(int action, bool shift, bool ctrl, int key);
 
-    // Number of row slots held (rows deleted since the last MaxRows 0 included).
-    size_t StorageRows() const;
 
 protected:
     // Notifications to the view; with ReDraw false they are gathered into one layoutChanged.

@@ -115,7 +115,6 @@ public:
     int Mode = 0; // 0 loaded, 1 new, 2 edit
     VXText *htField(int index) const { return m_fields.value(index); }
     SSPanel *pnlLabel(int index) const { return m_labels.value(index); }
-    QList<int> FieldIndexes() const { return m_fields.keys(); }
 
     SSPanel *pnlMain = nullptr;
     QCheckBox *chkContinueAdd = nullptr;

@@ -129,22 +129,3 @@ bool ProfileIni::setValue(const QString &section, const QString &key, const QStr
     return save();
 }
 
-bool ProfileIni::removeKey(const QString &section, const QString &key)
-{
-    const int s = findSection(section);
-    if (s < 0)
-        return true;
-    auto &en = m_sections[s].entries;
-    for (int i = 0; i < en.size(); ++i)
-        if (en[i].key.compare(key, Qt::CaseInsensitive) == 0) { en.remove(i); break; }
-    return save();
-}
-
-bool ProfileIni::removeSection(const QString &section)
-{
-    const int s = findSection(section);
-    if (s < 0)
-        return true;
-    m_sections.remove(s);
-    return save();
-}

@@ -19,8 +19,6 @@ public:
     QStringList sections() const;
     // Each change writes the file at once, as the profile functions do.
     bool setValue(const QString &section, const QString &key, const QString &value);
-    bool removeKey(const QString &section, const QString &key);
-    bool removeSection(const QString &section);
 
 private:
     struct Entry { QString key; QString value; };
