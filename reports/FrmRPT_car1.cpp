@@ -9,7 +9,6 @@ RptDesign FrmRPT_car1::Design()
                  {QStringLiteral("회수권수입"), 11},   {QStringLiteral("카드수입"), 11},
                  {QStringLiteral("현금수입"), 11},     {QStringLiteral("총수입금액"), 11},
                  {QStringLiteral("여비지출금액"), 11}, {QStringLiteral("순수입금액"), 11}};
-    d.numberCols = {3, 4, 5, 6, 7, 8};
     d.colMerge = true;
     d.activeCol = 1;
     d.netCol = 8;
@@ -19,7 +18,6 @@ RptDesign FrmRPT_car1::Design()
     d.subKeyCol = 1;
     d.subLabelCol = 2;
     d.subLabel = QStringLiteral("[차량계]");
-    d.subSumCols = {3, 4, 5, 6, 7};
     d.rows = &RptQuery::Car1;
     return d;
 }

@@ -8,14 +8,12 @@ RptDesign FrmRPT_car2::Design()
     d.columns = {{QStringLiteral("일자"), 12.58},   {QStringLiteral("차호"), 15.08},
                  {QStringLiteral("회수권수입"), 14}, {QStringLiteral("카드수입"), 14},
                  {QStringLiteral("현금수입"), 14},   {QStringLiteral("총수입금액"), 15.75}};
-    d.numberCols = {3, 4, 5, 6};
     d.colMerge = true;
     d.activeCol = 2;
     d.totalCols = {3, 4, 5, 6};
     d.subKeyCol = 1;
     d.subLabelCol = 2;
     d.subLabel = QStringLiteral("[일 계]");
-    d.subSumCols = {3, 4, 5, 6};
     d.rows = &RptQuery::Car2;
     return d;
 }

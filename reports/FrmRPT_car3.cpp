@@ -8,7 +8,6 @@ RptDesign FrmRPT_car3::Design()
     d.columns = {{QStringLiteral("차호"), 12},      {QStringLiteral("총수입금액"), 14},
                  {QStringLiteral("회수권수입"), 14}, {QStringLiteral("카드수입"), 14},
                  {QStringLiteral("현금수입"), 14},   {QStringLiteral("비고"), 17.62}};
-    d.numberCols = {3, 4, 5, 2};
     d.activeCol = 1;
     d.totalCols = {3, 4, 5, 2};
     d.rows = &RptQuery::Car3;

@@ -11,7 +11,6 @@ RptDesign FrmRPT_car4::Design()
                  {QStringLiteral("카드수입"), 11},     {QStringLiteral("현금수입"), 11},
                  {QStringLiteral("총수입금액"), 11},   {QStringLiteral("여비지출금액"), 11},
                  {QStringLiteral("순수입금액"), 11}};
-    d.numberCols = {4, 5, 6, 7, 8, 9};
     d.colMerge = true;
     d.activeCol = 3;
     d.netCol = 9;
@@ -21,7 +20,6 @@ RptDesign FrmRPT_car4::Design()
     d.subKeyCol = 1;
     d.subLabelCol = 2;
     d.subLabel = QStringLiteral("[월계]");
-    d.subSumCols = {4, 5, 6, 7, 8};
     // Sorted by month and falling net income, and ranked, before the grid is filled.
     d.rows = &RptQuery::Car4;
     return d;

@@ -7,7 +7,6 @@ RptDesign FrmRPT_car6::Design()
     d.caption = QStringLiteral("차량별 여비지출 내역");
     d.columns = {{QStringLiteral("차호"), 13.75}, {QStringLiteral("일자"), 13.75},
                  {QStringLiteral("금액"), 14},    {QStringLiteral("적요"), 44.35}};
-    d.numberCols = {3};
     d.colMerge = true;
     d.activeCol = 1;
     d.totalCols = {3};
@@ -15,7 +14,6 @@ RptDesign FrmRPT_car6::Design()
     d.subKeyCol = 1;
     d.subLabelCol = 1;
     d.subLabel = QStringLiteral("[차량계]");
-    d.subSumCols = {3};
     d.rows = &RptQuery::Car6;
     return d;
 }

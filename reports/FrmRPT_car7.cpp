@@ -9,7 +9,6 @@ RptDesign FrmRPT_car7::Design()
                  {QStringLiteral("카드수입"), 12},     {QStringLiteral("현금수입"), 12},
                  {QStringLiteral("총수입금액"), 12},   {QStringLiteral("여비지출금액"), 12},
                  {QStringLiteral("순수입금액"), 12}};
-    d.numberCols = {2, 3, 4, 5, 6, 7};
     d.activeCol = 1;
     d.netCol = 7;
     d.incomeCol = 5;

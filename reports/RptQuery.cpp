@@ -21,19 +21,7 @@ void RptRows::clear(int width)
 {
     m_width = width;
     m_size = 0;
-    m_reserve = 0;
     m_cols = QVector<Col>(width);
-}
-
-void RptRows::reserve(int rows)
-{
-    m_reserve = rows;
-    for (Col &c : m_cols) {
-        if (!c.texts.isEmpty())
-            c.texts.reserve(rows);
-        if (!c.nums.isEmpty())
-            c.nums.reserve(rows);
-    }
 }
 
 int RptRows::addRow()
@@ -61,10 +49,8 @@ void RptRows::resize(int rows)
 void RptRows::setText(int r, int c, const QString &t)
 {
     Col &col = m_cols[c - 1];
-    if (col.texts.isEmpty()) {
-        col.texts.reserve(std::max(m_reserve, m_size));
+    if (col.texts.isEmpty())
         col.texts.resize(m_size);
-    }
     col.texts[r] = t;
     if (!col.nums.isEmpty())
         col.nums[r] = kNone;
@@ -73,10 +59,8 @@ void RptRows::setText(int r, int c, const QString &t)
 void RptRows::setNumber(int r, int c, qint64 v)
 {
     Col &col = m_cols[c - 1];
-    if (col.nums.isEmpty()) {
-        col.nums.reserve(std::max(m_reserve, m_size));
+    if (col.nums.isEmpty())
         col.nums.resize(m_size, kNone);
-    }
     col.nums[r] = v;
     if (!col.texts.isEmpty())
         col.texts[r] = QString();
@@ -144,17 +128,11 @@ const qint64 *RptRows::numbers(int c) const
     return col.nums.isEmpty() ? nullptr : col.nums.constData();
 }
 
-void RptRows::rowValues(int r, RptRow &out) const
-{
-    out.resize(m_width);
-    for (int c = 0; c < m_width; ++c)
-        out[c] = cell(r, c + 1);
-}
-
 RptRow RptRows::row(int r) const
 {
-    RptRow out;
-    rowValues(r, out);
+    RptRow out(m_width);
+    for (int c = 0; c < m_width; ++c)
+        out[c] = cell(r, c + 1);
     return out;
 }
 
@@ -594,9 +572,9 @@ static bool expenseLines(const RptFilter &f, const QString &orderBy, const QVect
 {
     rows.clear(4);
     QVariantList p;
-    const QString sql = QStringLiteral("SELECT m.dealdate, d.ccode, d.total, d.remarks FROM expense_m m INNER JOIN "
-                                       "expense_d d ON m.sno = d.mno WHERE ") +
-                        FilterSql(f, p) + QStringLiteral(" ORDER BY ") + orderBy;
+    const QString sql = linesSql(QStringLiteral("d.total, d.remarks"), QStringLiteral("expense_m"),
+                                 QStringLiteral("expense_d"), QStringLiteral("m.dealdate, d.ccode"), FilterSql(f, p)) +
+                        QStringLiteral(" ORDER BY ") + orderBy;
     const long n = EachRecord(sql, p, [&](const DbRow &line) {
         const int out = rows.addRow();
         for (int c = 0; c < 4; ++c)

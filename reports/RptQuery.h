@@ -33,7 +33,6 @@ public:
     int size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
     void clear(int width = 0);
-    void reserve(int rows);
     // Appends a row of empty cells; returns its index.
     int addRow();
     // Makes the table `rows` long; new rows are empty.
@@ -45,8 +44,7 @@ public:
     QVariant cell(int r, int c) const;
     QString text(int r, int c) const;
     qint64 number(int r, int c) const; // 0 for an empty or text cell
-    // The cells of row r into out (resized to the width).
-    void rowValues(int r, RptRow &out) const;
+    // The cells of row r.
     RptRow row(int r) const;
     // Column c's cells as stored, for a bulk copy: its texts and its numbers (kNoNumber where
     // the cell holds none), each null while the column holds none of that kind.
@@ -65,7 +63,6 @@ private:
     };
     int m_width = 0;
     int m_size = 0;
-    int m_reserve = 0;
     QVector<Col> m_cols;
 };
 

@@ -85,7 +85,10 @@ void RptWindow::InitSpread()
     s->SetColWidth(0, 3.5);
     s->SetRowHeight(-1, 12);
     s->SetRowHeight(0, 13.3);
-    for (long c : m_design.numberCols)
+    QVector<long> numberCols = m_design.totalCols;
+    if (m_design.netCol > 0)
+        numberCols << m_design.netCol;
+    for (long c : numberCols)
         SetNumberCell(s, c, gDecPlace, false, -1, true);
     if (m_design.colMerge)
         s->SetColMerge(1, 1);
@@ -154,7 +157,7 @@ void RptWindow::addTotals()
     for (long c : m_design.totalCols)
         SetColumnSumFormula(spList, c);
     if (m_design.subKeyCol > 0)
-        InsertSubTotal(spList, m_design.subKeyCol, m_design.subSumCols, m_design.subSumCols.size() - 1,
+        InsertSubTotal(spList, m_design.subKeyCol, m_design.totalCols, m_design.totalCols.size() - 1,
                        m_design.subLabelCol, 0, 1, true, 0, false, 0, false, 0, true, 0, m_design.subLabel, 0);
 }
 

@@ -28,15 +28,15 @@ struct RptDesign
     QString caption;              // window caption and printed title
     bool thisYear = false;        // period at opening: this year, otherwise this month
     QVector<RptColumn> columns;
-    QVector<long> numberCols;     // amount columns, in the order they are made
     bool colMerge = false;        // equal neighbours in column 1 show as one cell
     long activeCol = 1;           // column of the total row made active after a query
     long netCol = 0, incomeCol = 0, expenseCol = 0; // net income = income - expense (0: none)
-    QVector<long> totalCols;      // summed in the total row, in this order
+    // The amount columns, summed in the total row and the subtotal rows in this order; with
+    // the net-income column they are the number columns.
+    QVector<long> totalCols;
     long subKeyCol = 0;           // 0: no subtotals
     long subLabelCol = 0;
     QString subLabel;
-    QVector<long> subSumCols;
     bool (*rows)(const RptFilter &, RptRows &) = nullptr;
 };
 
