@@ -12,7 +12,6 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpression>
 
 static void initPictures()
 {
@@ -72,12 +71,11 @@ QString DefaultLogoPath() { return AppPath(QStringLiteral("Image/mainbg.jpg")); 
 // The number a setting begins with, rounded; false when it begins with none.
 static bool leadingNumber(const QString &text, long long *value)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return false;
-    *value = qRound64(m.captured(0).trimmed().toDouble());
-    return true;
+    bool found = false;
+    const double v = LeadingReal(text, &found);
+    if (found)
+        *value = qRound64(v);
+    return found;
 }
 
 long StoredColor(bool report)

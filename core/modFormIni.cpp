@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
-#include <QRegularExpression>
 #include <QWidget>
 #include <cmath>
 
@@ -20,10 +19,18 @@ static QWidget *frameOf(QWidget *window)
     return window;
 }
 
+// A stored value as the settings were read: its first nine characters.
+static QString iniValue(const ProfileIni &ini, const QString &section, const QString &key)
+{
+    return ini.value(section, key).left(9).trimmed();
+}
+
 QString ReadIniValue(const QString &path, const QString &section, const QString &key)
 {
-    return ProfileIni(path).value(section, key).left(9).trimmed();
+    return iniValue(ProfileIni(path), section, key);
 }
+
+static void loadSpread(ISpreadSettings *grid, const ProfileIni &ini);
 
 static bool readNumber(const QString &text, double *out)
 {
@@ -32,13 +39,6 @@ static bool readNumber(const QString &text, double *out)
     if (ok && std::isfinite(v))
         *out = v;
     return ok && std::isfinite(v);
-}
-
-static double leadingNumber(const QString &text)
-{
-    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)"));
-    const auto m = lead.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
 FormGeometry CurrentFormGeometry(QWidget *window)
@@ -54,23 +54,25 @@ void LoadFormIni(QWidget *window, bool posOnly, const QString &suffix)
     const QString path = FormIniPath(window->objectName() + suffix);
     if (!QFileInfo::exists(path))
         return;
+    // Read once: a window asks for a handful of values per grid.
+    const ProfileIni ini(path);
     QWidget *f = frameOf(window);
     const QString sec = QStringLiteral("FormPosition");
     QRect g = f->geometry();
     double v;
-    if (readNumber(ReadIniValue(path, sec, QStringLiteral("Left")), &v) && v > 0)
+    if (readNumber(iniValue(ini, sec, QStringLiteral("Left")), &v) && v > 0)
         g.moveLeft(TwipsToPxX(v));
-    if (readNumber(ReadIniValue(path, sec, QStringLiteral("Top")), &v) && v > 0)
+    if (readNumber(iniValue(ini, sec, QStringLiteral("Top")), &v) && v > 0)
         g.moveTop(TwipsToPxY(v));
     if (!posOnly) {
         // A size the window cannot take (negative, absurd) is skipped.
-        if (readNumber(ReadIniValue(path, sec, QStringLiteral("Width")), &v) && v > 0 && v < 1e7)
+        if (readNumber(iniValue(ini, sec, QStringLiteral("Width")), &v) && v > 0 && v < 1e7)
             g.setWidth(TwipsToPxX(v));
-        if (readNumber(ReadIniValue(path, sec, QStringLiteral("Height")), &v) && v > 0 && v < 1e7)
+        if (readNumber(iniValue(ini, sec, QStringLiteral("Height")), &v) && v > 0 && v < 1e7)
             g.setHeight(TwipsToPxY(v));
     }
     f->setGeometry(g);
-    if (!posOnly && readNumber(ReadIniValue(path, sec, QStringLiteral("WindowState")), &v)) {
+    if (!posOnly && readNumber(iniValue(ini, sec, QStringLiteral("WindowState")), &v)) {
         const int state = int(v);
         const int now = f->isMaximized() ? 2 : (f->isMinimized() ? 1 : 0);
         if (state != now && state >= 0 && state <= 2) {
@@ -84,24 +86,26 @@ void LoadFormIni(QWidget *window, bool posOnly, const QString &suffix)
     }
     for (QWidget *w : window->findChildren<QWidget *>())
         if (auto *grid = dynamic_cast<ISpreadSettings *>(w))
-            LoadSpreadIni(grid, path);
+            loadSpread(grid, ini);
 }
 
-void LoadSpreadIni(ISpreadSettings *grid, const QString &path)
+void LoadSpreadIni(ISpreadSettings *grid, const QString &path) { loadSpread(grid, ProfileIni(path)); }
+
+static void loadSpread(ISpreadSettings *grid, const ProfileIni &ini)
 {
     const QString cols = grid->SpreadName() + QStringLiteral("_ColsWidth");
     const int maxCols = grid->SpreadMaxCols();
     double v;
     for (int c = 1; c <= maxCols; ++c)
-        if (readNumber(ReadIniValue(path, cols, QString::number(c)), &v) && v >= 0)
+        if (readNumber(iniValue(ini, cols, QString::number(c)), &v) && v >= 0)
             grid->SetSpreadColWidth(c, v);
     const QString gen = grid->SpreadName() + QStringLiteral("_General");
-    const double fs = leadingNumber(ReadIniValue(path, gen, QStringLiteral("FontSize")));
+    const double fs = LeadingReal(iniValue(ini, gen, QStringLiteral("FontSize")));
     if (fs > 0) {
         grid->SetSpreadFontSize(-1, fs);
         grid->SetSpreadFontSize(0, 10);
     }
-    const double rh = leadingNumber(ReadIniValue(path, gen, QStringLiteral("RowHeight")));
+    const double rh = LeadingReal(iniValue(ini, gen, QStringLiteral("RowHeight")));
     if (rh > 0) {
         grid->SetSpreadRowHeight(-1, rh);
         grid->SetSpreadRowHeight(0, rh >= 18 ? 20 : rh + 2);

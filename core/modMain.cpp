@@ -46,6 +46,15 @@ long long LeadingNumber(const QString &text)
     return m.hasMatch() ? m.captured(0).trimmed().toLongLong() : 0;
 }
 
+double LeadingReal(const QString &text, bool *found)
+{
+    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)"));
+    const auto m = lead.match(text);
+    if (found)
+        *found = m.hasMatch();
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
 QString LocalDBPath() { return NetDrive::instance()->LocalPath(gDBPath); }
 
 void SetDBPath(const QString &path)

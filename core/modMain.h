@@ -32,6 +32,8 @@ void GetLoginUserInfo();
 
 // The number a text begins with, 0 for none ("12ab" gives 12) — how stored settings are read.
 long long LeadingNumber(const QString &text);
+// The decimal number a text begins with ("1.5pt" gives 1.5), 0 for none; found tells which.
+double LeadingReal(const QString &text, bool *found = nullptr);
 
 // Names of the settings kept in the registry store.
 namespace Setting {
