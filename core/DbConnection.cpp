@@ -24,6 +24,11 @@ QVariant Recordset::Fields(const QString &name) const
     return Fields(fieldIndex(name));
 }
 
+DbError NotConnectedError()
+{
+    return DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
+}
+
 DbConnection::DbConnection() = default;
 
 DbConnection::~DbConnection() { close(); }
@@ -183,7 +188,7 @@ QVariant DbRow::value(int i) const { return columnValue(m_st, i); }
 sqlite3_stmt *DbConnection::prepare(const QString &sql, const QVariantList &params) const
 {
     if (!m_db)
-        throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
+        throw NotConnectedError();
     Stmt st;
     const QByteArray u = sql.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, u.constData(), u.size(), &st.s, nullptr);
@@ -259,14 +264,14 @@ QVariant DbConnection::scalar(const QString &sql, const QVariantList &params)
 qint64 DbConnection::lastInsertId() const
 {
     if (!m_db)
-        throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
+        throw NotConnectedError();
     return sqlite3_last_insert_rowid(m_db);
 }
 
 void DbConnection::execScript(const QString &sql)
 {
     if (!m_db)
-        throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
+        throw NotConnectedError();
     char *err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {

@@ -36,6 +36,9 @@ private:
     QString m_description;
 };
 
+// The error of a statement with no open connection.
+DbError NotConnectedError();
+
 // Materialised, read-only rows of one query with their exact count. Moves forward like a
 // recordset (EOF, MoveNext, Fields) and can also be read by index.
 class Recordset

@@ -2,10 +2,10 @@
 #include "core/modMDB_Func.h"
 #include "core/modMsgBox.h"
 
-bool OpenConnection(DbConnection &conn, const QString &file, const QByteArray &password)
+bool OpenConnection(DbConnection &conn, const QString &file, const QByteArray &password, bool readOnly)
 {
     try {
-        conn.open(file, password, false);
+        conn.open(file, password, readOnly);
         return true;
     } catch (const DbError &e) {
         MsgWarn(QStringLiteral("DB 연결 실패") + "\r\n" + QString::number(e.number()) + " : " + e.description(),

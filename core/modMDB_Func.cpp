@@ -1,4 +1,5 @@
 #include "core/modMDB_Func.h"
+#include "core/modAdoDB.h"
 #include "core/modMain.h"
 #include "core/modMsgBox.h"
 #include "platform/RegistryStore.h"
@@ -60,14 +61,7 @@ bool OpenDB(const QString &file, const QByteArray &password, bool readOnly)
     gDBReadOnly = readOnly;
     delete gConn;
     gConn = new DbConnection;
-    try {
-        gConn->open(file, password, readOnly);
-        return true;
-    } catch (const DbError &e) {
-        MsgWarn(QStringLiteral("DB 연결 실패") + "\r\n" + QString::number(e.number()) + " : " + e.description(),
-                QStringLiteral("오류"));
-        return false;
-    }
+    return OpenConnection(*gConn, file, password, readOnly);
 }
 
 void CloseDB()
@@ -79,10 +73,10 @@ void CloseDB()
     }
 }
 
-static DbConnection &conn()
+DbConnection &MainConn()
 {
     if (!gConn || !gConn->isOpen())
-        throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
+        throw NotConnectedError();
     return *gConn;
 }
 
@@ -103,21 +97,21 @@ static QString where(const QString &cond) { return cond.isEmpty() ? QString() : 
 
 QVariant GetSqlValue(const QString &sql, const QVariantList &params)
 {
-    const QVariant v = conn().scalar(sql, params);
+    const QVariant v = MainConn().scalar(sql, params);
     return v.isNull() ? QVariant(QString()) : v;
 }
 
 long long GetCount(const QString &table, const QString &cond, const QVariantList &params)
 {
     CheckIdentifier(table);
-    return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + where(cond), params).toLongLong();
+    return MainConn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + where(cond), params).toLongLong();
 }
 
 long long GetNextMax(const QString &table, const QString &column, const QString &cond, const QVariantList &params)
 {
     CheckIdentifier(table);
     CheckIdentifier(column);
-    const QVariant v = conn().scalar(QStringLiteral("SELECT MAX(") + column + ") FROM " + table + where(cond), params);
+    const QVariant v = MainConn().scalar(QStringLiteral("SELECT MAX(") + column + ") FROM " + table + where(cond), params);
     return v.isNull() ? 1 : v.toLongLong() + 1;
 }
 
@@ -134,7 +128,7 @@ QString GetNextCode(const QString &table, const QString &column, int width, cons
         sql += QStringLiteral(" AND ") + cond;
         all += params;
     }
-    const QVariant v = conn().scalar(sql, all);
+    const QVariant v = MainConn().scalar(sql, all);
     if (v.isNull() || v.toString().isEmpty())
         return QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
     // Digit strings of one width: add one on the text, so no width overflows a number.
@@ -182,19 +176,23 @@ bool IsExistNum(const QString &table, const QString &column, long long number, c
     return GetCount(table, c, params) != 0;
 }
 
-long long GetIdentity() { return conn().lastInsertId(); }
+long long GetIdentity() { return MainConn().lastInsertId(); }
+
+void ShowExecError(const DbError &e)
+{
+    if (gDBReadOnly && e.number() == DbErr::Unspecified)
+        MsgPlain(QStringLiteral("읽기전용으로 DB가 열렸기 때문에 쓰기를 할 수 없습니다."));
+    else
+        MsgPlain(QStringLiteral("Error ") + QString::number(e.number()) + ": " + e.description());
+}
 
 int ExecSQL(const QString &sql, const QVariantList &params, bool noMsg, bool reRaise)
 {
     try {
-        return conn().exec(sql, params);
+        return MainConn().exec(sql, params);
     } catch (const DbError &e) {
-        if (!noMsg) {
-            if (gDBReadOnly && e.number() == DbErr::Unspecified)
-                MsgPlain(QStringLiteral("읽기전용으로 DB가 열렸기 때문에 쓰기를 할 수 없습니다."));
-            else
-                MsgPlain(QStringLiteral("Error ") + QString::number(e.number()) + ": " + e.description());
-        }
+        if (!noMsg)
+            ShowExecError(e);
         if (reRaise)
             throw;
         return 0;
@@ -227,7 +225,7 @@ long OpenRecordset(Recordset &rs, const QString &sql, const QVariantList &params
 {
     rs.close();
     try {
-        rs = conn().query(sql, params);
+        rs = MainConn().query(sql, params);
         return rs.RecordCount();
     } catch (const DbError &e) {
         rs.close();
@@ -239,7 +237,7 @@ long OpenRecordset(Recordset &rs, const QString &sql, const QVariantList &params
 long EachRecord(const QString &sql, const QVariantList &params, const std::function<void(const DbRow &)> &fn)
 {
     try {
-        return conn().each(sql, params, fn);
+        return MainConn().each(sql, params, fn);
     } catch (const DbError &e) {
         ShowQueryError(e, sql);
         return -1;

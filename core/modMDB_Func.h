@@ -33,6 +33,8 @@ bool IsDuplicate(const QString &table, const QString &column, const QString &val
 bool IsExistNum(const QString &table, const QString &column, long long number, const QString &cond = QString(),
                 const QVariantList &params = {});
 long long GetIdentity();
+// The open main connection; raises DbError (no connection) when there is none.
+DbConnection &MainConn();
 
 // These show their own message:
 // rows affected; 0 after a failure (raised again when reRaise).
@@ -52,3 +54,5 @@ QString CutAtNul(const QString &text);
 void CheckIdentifier(const QString &name);
 // The box OpenRecordset and OpenRs show for a failed query.
 void ShowQueryError(const DbError &e, const QString &sql);
+// The box ExecSQL shows for a failed statement, for statements run without it.
+void ShowExecError(const DbError &e);

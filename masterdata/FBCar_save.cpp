@@ -202,10 +202,8 @@ bool FBCar_save::InsertWithAutoCode(const QVariantList &rest)
 {
     QString code;
     try {
-        if (!gConn || !gConn->isOpen())
-            throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
         // The next code and the insert under one write lock: two computers never take the same code.
-        DbTransaction tx(*gConn);
+        DbTransaction tx(MainConn());
         code = GetNextCode(QStringLiteral("car"), QStringLiteral("code"), 4);
         gConn->exec(kInsert, QVariantList{code} + rest);
         tx.commit();

@@ -49,14 +49,6 @@ ChameleonButton *MakeButton(const QString &caption, QWidget *parent, int left, i
     return b;
 }
 
-void ShowExecError(const DbError &e)
-{
-    if (gDBReadOnly && e.number() == DbErr::Unspecified)
-        MsgPlain(QStringLiteral("읽기전용으로 DB가 열렸기 때문에 쓰기를 할 수 없습니다."));
-    else
-        MsgPlain(QStringLiteral("Error ") + QString::number(e.number()) + ": " + e.description());
-}
-
 bool IsKeyViolation(const DbError &e)
 {
     return e.number() == DbErr::Constraint
@@ -217,11 +209,9 @@ void MasterListWindow::btnDel_Click()
     QString usedIn;
     int deleted = 0;
     try {
-        if (!gConn || !gConn->isOpen())
-            throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
         // The checks and the delete hold the write lock together: no reference can come in
         // from another computer between them.
-        DbTransaction tx(*gConn);
+        DbTransaction tx(MainConn());
         for (const Reference &r : References()) {
             if (IsUsedIn(r.table, r.field, key, quoted, r.label, false)) {
                 usedIn = r.label;

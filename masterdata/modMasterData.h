@@ -26,8 +26,6 @@ namespace MasterData {
 void ConnectRowChoice(fpSpread *grid, QObject *context, const std::function<void()> &choose);
 // The button of the business windows: 1125 x 375 twips, 굴림 9, face RGB(212,208,200).
 ChameleonButton *MakeButton(const QString &caption, QWidget *parent, int left, int top);
-// The box ExecSQL shows for a failed statement, for statements run without it.
-void ShowExecError(const DbError &e);
 // A refused insert on a key or unique index.
 bool IsKeyViolation(const DbError &e);
 // The text a nullable value reads as, never a null string.

@@ -26,7 +26,7 @@ DbConnection &SlipStore::db() const
 {
     DbConnection *c = m_db ? m_db : gConn;
     if (!c || !c->isOpen())
-        throw DbError(DbErr::NoConnection, QStringLiteral("개체 변수 또는 With 블록 변수가 설정되어 있지 않습니다."));
+        throw NotConnectedError();
     return *c;
 }
 
