@@ -349,7 +349,7 @@ void SlipEntry::hdField_Change()
     if (m_settingDate)
         return;
     const QString t = hdField->Text();
-    if (!t.isEmpty() && !SlipStore::IsSlipDate(t))
+    if (!t.isEmpty() && !DateRules::IsValidBoxText(t))
         return; // a date being typed
     if (t.isEmpty()) {
         lblWeek->clear();

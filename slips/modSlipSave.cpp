@@ -1,4 +1,5 @@
 #include "slips/modSlipSave.h"
+#include "controls/DateRules.h"
 #include "core/DbConnection.h"
 #include "core/modMDB_Func.h"
 #include <QDate>
@@ -101,12 +102,6 @@ SlipStatus SlipStore::ParseAmount(const QString &text, long long *value)
     return SlipStatus::Ok;
 }
 
-bool SlipStore::IsSlipDate(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
-    return form.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
-}
-
 QString SlipStore::FindVehicle(int office, const QString &code) const
 {
     const QVariant v = db().scalar(QStringLiteral("SELECT code FROM car WHERE code = ? AND part = ?"),
@@ -128,23 +123,38 @@ SlipResult SlipStore::fail(SlipStatus s, int number, const QString &text) const
     return r;
 }
 
+QString SlipStore::linesSelect(const QString &condition) const
+{
+    return (m_kind == Sale ? QStringLiteral("SELECT seq, ccode, qnt, hesu, card, cash, total, bigo FROM sale_d WHERE mno = ?")
+                           : QStringLiteral("SELECT seq, ccode, 0, 0, 0, 0, total, remarks FROM expense_d WHERE mno = ?"))
+           + condition;
+}
+
+SlipLine SlipStore::toLine(const QVector<QVariant> &row)
+{
+    SlipLine l;
+    l.seq = row[0].toLongLong();
+    l.ccode = row[1].toString();
+    l.qnt = row[2].toLongLong();
+    l.hesu = row[3].toLongLong();
+    l.card = row[4].toLongLong();
+    l.cash = row[5].toLongLong();
+    l.total = row[6].toLongLong();
+    l.text = row[7].toString();
+    return l;
+}
+
+bool SlipStore::slipExists(DbConnection &c, long long sno) const
+{
+    return !c.scalar(QStringLiteral("SELECT 1 FROM ") + masterTable() + QStringLiteral(" WHERE sno = ?"), {sno}).isNull();
+}
+
 bool SlipStore::readLine(long long sno, long long seq, SlipLine *line) const
 {
-    const QString sql = m_kind == Sale
-        ? QStringLiteral("SELECT seq, ccode, qnt, hesu, card, cash, total, bigo FROM sale_d WHERE mno = ? AND seq = ?")
-        : QStringLiteral("SELECT seq, ccode, 0, 0, 0, 0, total, remarks FROM expense_d WHERE mno = ? AND seq = ?");
-    const Recordset rs = db().query(sql, {sno, seq});
+    const Recordset rs = db().query(linesSelect(QStringLiteral(" AND seq = ?")), {sno, seq});
     if (rs.RecordCount() == 0)
         return false;
-    const auto &row = rs.row(0);
-    line->seq = row[0].toLongLong();
-    line->ccode = row[1].toString();
-    line->qnt = row[2].toLongLong();
-    line->hesu = row[3].toLongLong();
-    line->card = row[4].toLongLong();
-    line->cash = row[5].toLongLong();
-    line->total = row[6].toLongLong();
-    line->text = row[7].toString();
+    *line = toLine(rs.row(0));
     return true;
 }
 
@@ -191,7 +201,7 @@ SlipResult SlipStore::InsertLine(long long sno, int office, const QString &date,
         line.ccode = code;
     }
     if (sno == 0) {
-        if (!IsSlipDate(date))
+        if (!DateRules::IsValidBoxText(date))
             return fail(SlipStatus::BadDate);
         if (m_kind == Sale && askSameDate) {
             long long n = 1; // a failed count still asks
@@ -216,8 +226,7 @@ SlipResult SlipStore::InsertLine(long long sno, int office, const QString &date,
             sno = c.lastInsertId();
             r.newSlip = true;
             stage = SlipStatus::DetailFailed;
-        } else if (c.scalar(QStringLiteral("SELECT 1 FROM ") + masterTable() + QStringLiteral(" WHERE sno = ?"), {sno})
-                       .isNull()) {
+        } else if (!slipExists(c, sno)) {
             SlipResult g = fail(SlipStatus::SlipGone);
             g.sno = sno;
             return g;
@@ -364,7 +373,7 @@ SlipResult SlipStore::UpdateDate(long long sno, const QString &date) const
 {
     if (sno <= 0)
         return fail(SlipStatus::NoSlip);
-    if (!IsSlipDate(date))
+    if (!DateRules::IsValidBoxText(date))
         return fail(SlipStatus::BadDate);
     SlipResult r;
     r.sno = sno;
@@ -395,9 +404,7 @@ SlipResult SlipStore::UpdateOffice(long long sno, int office) const
         if (db().exec(QStringLiteral("UPDATE ") + masterTable() + QStringLiteral(" SET part = ? WHERE sno = ? AND NOT EXISTS (SELECT 1 FROM ")
                           + lineTable() + QStringLiteral(" WHERE mno = ?)"),
                       {office, sno, sno}) == 0) {
-            const bool exists = !db().scalar(QStringLiteral("SELECT 1 FROM ") + masterTable() + QStringLiteral(" WHERE sno = ?"),
-                                             {sno}).isNull();
-            r.status = exists ? SlipStatus::HasLines : SlipStatus::SlipGone;
+            r.status = slipExists(db(), sno) ? SlipStatus::HasLines : SlipStatus::SlipGone;
         }
     } catch (const DbError &e) {
         r.status = SlipStatus::UpdateFailed;
@@ -422,24 +429,10 @@ SlipData SlipStore::LoadSlip(long long sno) const
     d.part = m.value(0, 1).toInt();
     d.writer = m.value(0, 2).toString();
     d.dealdate = m.value(0, 3).toString();
-    const QString sql = m_kind == Sale
-        ? QStringLiteral("SELECT seq, ccode, qnt, hesu, card, cash, total, bigo FROM sale_d WHERE mno = ? ORDER BY seq")
-        : QStringLiteral("SELECT seq, ccode, 0, 0, 0, 0, total, remarks FROM expense_d WHERE mno = ? ORDER BY seq");
-    const Recordset rs = db().query(sql, {sno});
+    const Recordset rs = db().query(linesSelect(QStringLiteral(" ORDER BY seq")), {sno});
     d.lines.reserve(rs.RecordCount());
-    for (int i = 0; i < rs.RecordCount(); ++i) {
-        const auto &row = rs.row(i);
-        SlipLine l;
-        l.seq = row[0].toLongLong();
-        l.ccode = row[1].toString();
-        l.qnt = row[2].toLongLong();
-        l.hesu = row[3].toLongLong();
-        l.card = row[4].toLongLong();
-        l.cash = row[5].toLongLong();
-        l.total = row[6].toLongLong();
-        l.text = row[7].toString();
-        d.lines.push_back(l);
-    }
+    for (int i = 0; i < rs.RecordCount(); ++i)
+        d.lines.push_back(toLine(rs.row(i)));
     return d;
 }
 

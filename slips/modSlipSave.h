@@ -89,7 +89,6 @@ public:
     // text is 0; anything else must be a whole number within +-999,999,999,999.
     static SlipStatus ParseAmount(const QString &text, long long *value);
     static constexpr long long AmountLimit = 999999999999LL;
-    static bool IsSlipDate(const QString &text);
 
     // The vehicle of that code in the office (hidden ones too); "" when there is none.
     // Case does not matter; the result is the code as stored.
@@ -123,6 +122,10 @@ private:
     DbConnection &db() const;
     SlipResult fail(SlipStatus s, int number = 0, const QString &text = QString()) const;
     bool readLine(long long sno, long long seq, SlipLine *line) const;
+    // The lines of a slip as SlipLine reads them; `condition` follows "WHERE mno = ?".
+    QString linesSelect(const QString &condition) const;
+    static SlipLine toLine(const QVector<QVariant> &row);
+    bool slipExists(DbConnection &c, long long sno) const;
     Kind m_kind;
     DbConnection *m_db;
 };
