@@ -217,16 +217,20 @@ void SlipEntry::AddNewRow()
     if (n > 1)
         cmbAreaPart->setEnabled(false);
     const QString above = n > 1 ? GetCellText(spList, 1, n - 1) : QString();
-    QString next;
-    if (Office() > 0) {
-        try {
-            next = GetNextCarCode(Office(), above);
-        } catch (const DbError &e) {
-            ShowRunError(e.number(), e.description(), QStringLiteral("AddNewRow"), QStringLiteral("Form"), objectName());
-        }
-    }
-    spList->SetText(1, n, next);
+    spList->SetText(1, n, nextCarCode(Office(), above, QStringLiteral("AddNewRow")));
     SetTotalFormula();
+}
+
+QString SlipEntry::nextCarCode(int office, const QString &above, const QString &procedure)
+{
+    if (office <= 0)
+        return QString();
+    try {
+        return GetNextCarCode(office, above);
+    } catch (const DbError &e) {
+        ShowRunError(e.number(), e.description(), procedure, QStringLiteral("Form"), objectName());
+        return QString();
+    }
 }
 
 void SlipEntry::SetTotalFormula()
@@ -408,18 +412,8 @@ void SlipEntry::cmbAreaPart_Click()
         }
     }
     // The blank line proposes the chosen office's first open vehicle.
-    if (spList->MaxRows() == 1) {
-        QString next;
-        if (office > 0) {
-            try {
-                next = GetNextCarCode(office, QString());
-            } catch (const DbError &e) {
-                ShowRunError(e.number(), e.description(), QStringLiteral("cmbAreaPart_Click"), QStringLiteral("Form"),
-                             objectName());
-            }
-        }
-        spList->SetText(1, 1, next);
-    }
+    if (spList->MaxRows() == 1)
+        spList->SetText(1, 1, nextCarCode(office, QString(), QStringLiteral("cmbAreaPart_Click")));
 }
 
 // ---------------------------------------------------------------------------- saving cells

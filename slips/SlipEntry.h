@@ -81,6 +81,8 @@ protected:
 
 private:
     void InitSpread();
+    // The office's next open vehicle after `above`; "" without an office or on a failure (shown).
+    QString nextCarCode(int office, const QString &above, const QString &procedure);
     void ClearMaster();
     bool DispMaster(long long n, SlipData *data);
     void DispDetail(const SlipData &data);
