@@ -3,7 +3,6 @@
 #include "core/modFrmCtrl.h"
 #include "core/modMain.h"
 #include "core/modTwips.h"
-#include "grid/PrintSource.h"
 #include "grid/cFpPreview.h"
 #include "grid/fpSpread.h"
 #include "grid/modExcel_sp.h"
@@ -223,10 +222,9 @@ void ListFrame::btnExcel_Click()
 
 void ListFrame::btnPrint_Click()
 {
-    const GridPrintSource source(*spList);
-    FpPreview()->SpreadPreview(source, m_frame.name, m_frame.caption, gPrintHeadLeft, PrintHeadCenter(), 1,
+    FpPreview()->SpreadPreview(spList, m_frame.name, m_frame.caption, gPrintHeadLeft, PrintHeadCenter(), 1,
                                m_frame.marginLeft, m_frame.marginRight, m_frame.marginTop, m_frame.marginBottom, true, 1,
-                               QString(), this);
+                               QString());
 }
 
 void ListFrame::spList_ColWidthChange(int col1, int col2)

@@ -37,18 +37,7 @@ PrintCell GridPrintSource::Cell(int row, int col) const
     const SpreadCellFormat f = m_grid.FormatAt(col, r);
     PrintCell c;
     c.text = m_grid.DisplayText(col, r);
-    Qt::Alignment a;
-    switch (f.effectiveHAlign()) {
-    case Spread::HAlignRight: a = Qt::AlignRight; break;
-    case Spread::HAlignCenter: a = Qt::AlignHCenter; break;
-    default: a = Qt::AlignLeft; break;
-    }
-    switch (f.vAlign) {
-    case Spread::VAlignTop: a |= Qt::AlignTop; break;
-    case Spread::VAlignBottom: a |= Qt::AlignBottom; break;
-    default: a |= Qt::AlignVCenter; break;
-    }
-    c.align = a;
+    c.align = f.qtAlignment();
     c.font = f.font;
     c.back = m_grid.DrawBackColor(col, r);
     c.fore = m_grid.DrawForeColor(col, r);

@@ -116,6 +116,22 @@ struct SpreadCellFormat
     {
         return hAlign >= 0 ? hAlign : (cellType == Spread::CellTypeNumber ? Spread::HAlignRight : Spread::HAlignLeft);
     }
+    // The alignment as drawn, on screen and on paper.
+    Qt::Alignment qtAlignment() const
+    {
+        Qt::Alignment a;
+        switch (effectiveHAlign()) {
+        case Spread::HAlignRight: a = Qt::AlignRight; break;
+        case Spread::HAlignCenter: a = Qt::AlignHCenter; break;
+        default: a = Qt::AlignLeft; break;
+        }
+        switch (vAlign) {
+        case Spread::VAlignTop: a |= Qt::AlignTop; break;
+        case Spread::VAlignBottom: a |= Qt::AlignBottom; break;
+        default: a |= Qt::AlignVCenter; break;
+        }
+        return a;
+    }
 };
 
 struct SpreadSpan

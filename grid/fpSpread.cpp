@@ -57,22 +57,6 @@ private:
 
 // ---------------------------------------------------------------------------- painting
 
-static int qtAlign(const SpreadCellFormat &f)
-{
-    int a = 0;
-    switch (f.effectiveHAlign()) {
-    case Spread::HAlignRight: a = Qt::AlignRight; break;
-    case Spread::HAlignCenter: a = Qt::AlignHCenter; break;
-    default: a = Qt::AlignLeft; break;
-    }
-    switch (f.vAlign) {
-    case Spread::VAlignTop: a |= Qt::AlignTop; break;
-    case Spread::VAlignBottom: a |= Qt::AlignBottom; break;
-    default: a |= Qt::AlignVCenter; break;
-    }
-    return a;
-}
-
 static void drawGridLines(QPainter *p, const QRect &r, const fpSpread *g, bool right, bool bottom)
 {
     QPen pen(g->GridColor());
@@ -137,7 +121,7 @@ public:
         } else if (!editing && !g->IsMergedWithAbove(c, r)) {
             p->setFont(f.font);
             p->setPen(g->DrawForeColor(c, r));
-            p->drawText(rect.adjusted(2, 0, -2, 0), qtAlign(f), g->DisplayText(c, r));
+            p->drawText(rect.adjusted(2, 0, -2, 0), f.qtAlignment(), g->DisplayText(c, r));
         }
         drawGridLines(p, rect, g, true, !g->IsMergedWithAbove(c, r + 1));
         drawBorder(p, rect, g->CellBorderAt(c, r));
@@ -190,7 +174,7 @@ protected:
         p->drawLine(rr.bottomLeft(), rr.bottomRight());
         p->setFont(f.font);
         p->setPen(g->DrawForeColor(c, r));
-        p->drawText(rr.adjusted(2, 0, -2, 0), qtAlign(f), g->DisplayText(c, r));
+        p->drawText(rr.adjusted(2, 0, -2, 0), f.qtAlignment(), g->DisplayText(c, r));
     }
     QSize sectionSizeFromContents(int logical) const override
     {
@@ -464,7 +448,7 @@ void fpSpread::openEditor(const QString *replaceWith)
     m_editOriginal = CellText(c, r);
     const SpreadCellFormat f = FormatAt(c, r);
     m_editor->setFont(f.font);
-    m_editor->setAlignment(Qt::Alignment(qtAlign(f)));
+    m_editor->setAlignment(f.qtAlignment());
     delete m_editor->validator();
     if (f.cellType == Spread::CellTypeNumber) {
         const QString pat = f.decPlaces > 0 ? QStringLiteral("^-?[0-9,]*(\\.[0-9]*)?$") : QStringLiteral("^-?[0-9,]*$");
