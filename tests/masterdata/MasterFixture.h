@@ -104,31 +104,14 @@ public:
         QVERIFY(env->createDatabase());
         QVERIFY(env->openDatabase());
         LoginUserCode = "00";
-        const QString bin = env->root() + "/bin";
-        QDir().mkpath(bin);
-        noticeLog = env->root() + "/notices.txt";
-        QFile script(bin + "/Merulin");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + noticeLog + "'\n").toUtf8());
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PELMORA_BIN_DIR", bin.toLocal8Bit());
-        ResetNoticeState();
+        noticeLog = env->recordNotices();
     }
     ~Env() { env->closeDatabase(); }
 
     // The notices shown so far (the program is started detached: give it a moment).
     QStringList notices(int atLeast = 1) const
     {
-        QStringList out;
-        for (int i = 0; i < 100; ++i) {
-            QFile f(noticeLog);
-            if (f.open(QIODevice::ReadOnly))
-                out = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-            if (out.size() >= atLeast)
-                break;
-            QTest::qWait(20);
-        }
+        QStringList out = TestEnv::noticeLines(noticeLog, atLeast, 100);
         for (QString &s : out)
             s = s.section("/T", 0, 0);
         return out;

@@ -119,35 +119,14 @@ void TstReports::init()
     QVERIFY(m_env->openDatabase());
     fill();
     LoadAreaPartNames();
-    // A notice program that writes down what it was asked to show.
-    const QString bin = m_env->root() + "/bin";
-    QDir().mkpath(bin);
-    m_noticeLog = m_env->root() + "/notices.txt";
-    QFile script(bin + "/Merulin");
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_noticeLog + "'\n").toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PELMORA_BIN_DIR", bin.toLocal8Bit());
-    ResetNoticeState();
+    m_noticeLog = m_env->recordNotices();
 }
 
 void TstReports::cleanup() { m_env.reset(); }
 
 QStringList TstReports::notices()
 {
-    // The program is started detached; give it a moment.
-    QStringList out;
-    for (int i = 0; i < 50; ++i) {
-        QFile f(m_noticeLog);
-        if (f.open(QIODevice::ReadOnly)) {
-            out = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-            if (!out.isEmpty())
-                break;
-        }
-        QTest::qWait(20);
-    }
-    return out;
+    return TestEnv::noticeLines(m_noticeLog, 1, 50);
 }
 
 void TstReports::runF5(RptWindow *w) { QTest::keyClick(w->spList, Qt::Key_F5); }

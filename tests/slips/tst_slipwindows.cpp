@@ -160,17 +160,7 @@ void TstSlipWindows::init()
     QVERIFY(f->ready);
     gConn->exec("INSERT INTO office (code, name, hidden) VALUES (4, '폐쇄', 1)");
     gConn->exec("INSERT INTO car (code, part) VALUES ('0401', 4)");
-    // A notice program that writes down what it was asked to show.
-    const QString bin = f->env.root() + "/bin";
-    QDir().mkpath(bin);
-    m_noticeLog = f->env.root() + "/notices.txt";
-    QFile script(bin + "/Merulin");
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_noticeLog + "'\n").toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PELMORA_BIN_DIR", bin.toLocal8Bit());
-    ResetNoticeState();
+    m_noticeLog = f->env.recordNotices();
 }
 
 void TstSlipWindows::cleanup()
@@ -186,11 +176,8 @@ void TstSlipWindows::cleanup()
 QStringList TstSlipWindows::notices() const
 {
     QTest::qWait(200);
-    QFile l(m_noticeLog);
-    if (!l.open(QIODevice::ReadOnly))
-        return {};
     QStringList out;
-    for (const QString &line : QString::fromUtf8(l.readAll()).split('\n', Qt::SkipEmptyParts))
+    for (const QString &line : TestEnv::noticeLines(m_noticeLog, 0, 1))
         out << line.left(line.lastIndexOf("/T")); // the text, without its "/T<ms>"
     return out;
 }

@@ -3,6 +3,7 @@
 #include "core/DbSchema.h"
 #include "core/modMDB_Func.h"
 #include "core/modMain.h"
+#include "core/modMerulin.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <sys/stat.h>
 
 TestEnv::TestEnv()
@@ -50,6 +52,36 @@ bool TestEnv::createDatabase(const QByteArray &key)
 bool TestEnv::openDatabase() { return OpenDB(dbFile(), m_key, false); }
 
 void TestEnv::closeDatabase() { CloseDB(); }
+
+QString TestEnv::recordNotices()
+{
+    const QString bin = root() + "/bin";
+    QDir().mkpath(bin);
+    const QString log = root() + "/notices.txt";
+    QFile script(bin + "/Merulin");
+    if (!script.open(QIODevice::WriteOnly))
+        qFatal("cannot write the notice program");
+    script.write(("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\n").toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PELMORA_BIN_DIR", bin.toLocal8Bit());
+    ResetNoticeState();
+    return log;
+}
+
+QStringList TestEnv::noticeLines(const QString &log, int atLeast, int tries)
+{
+    QStringList out;
+    for (int i = 0; i < tries; ++i) {
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly))
+            out = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        if (out.size() >= atLeast)
+            break;
+        QTest::qWait(20);
+    }
+    return out;
+}
 
 BoxAnswerer::BoxAnswerer() : m_timer(new QTimer)
 {

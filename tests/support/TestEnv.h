@@ -26,6 +26,12 @@ public:
     void closeDatabase();
     QString dbFile() const;
     QByteArray key() const { return m_key; }
+    // Puts a notice program in place that writes down each text it is asked to show, one per
+    // line; returns the file it writes to.
+    QString recordNotices();
+    // The lines of that file, tried `tries` times 20 ms apart until there are atLeast of them
+    // (the program is started detached).
+    static QStringList noticeLines(const QString &log, int atLeast, int tries);
 
 private:
     QTemporaryDir m_dir;
