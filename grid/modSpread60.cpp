@@ -38,6 +38,22 @@ void boldRow(SpreadSheet *spr, long row)
 }
 } // namespace
 
+void ApplyGridColumns(SpreadSheet *s, const QVector<GridColumn> &columns, bool numbersVCenter)
+{
+    for (int c = 1; c <= columns.size(); ++c) {
+        const GridColumn &col = columns[c - 1];
+        s->SetText(c, 0, col.caption);
+        if (col.width > 0)
+            s->SetColWidth(c, col.width);
+        if (col.decPlaces >= 0)
+            SetNumberCell(s, c, col.decPlaces, numbersVCenter, -1, true);
+        if (col.hidden) {
+            s->SetCol(c);
+            s->SetColHidden(true);
+        }
+    }
+}
+
 QColor GetLockedBackColor() { return QColor(225, 225, 225); }
 QColor GetOddRowBackColor() { return QColor(255, 255, 255); }
 QColor GetEvenRowBackColor() { return QColor(243, 249, 251); }

@@ -25,6 +25,17 @@ QString GetCellText(const SpreadSheet *spr, long col, long row);
 void CommonSpreadDesign(SpreadSheet *spr, bool bLock, bool bInit, bool bSort, bool bSingleSel, bool bOddEven);
 // Number cells in column col (row -1: the whole column, rows added later too).
 void SetNumberCell(SpreadSheet *spr, long col, long decPlaces, bool bVCenter, long row = -1, bool bNegRed = false);
+
+// One column of a window's grid design.
+struct GridColumn
+{
+    QString caption;
+    double width = 0;    // 0: the grid's default
+    int decPlaces = -1;  // >= 0: a number cell with these decimals (negatives red)
+    bool hidden = false;
+};
+// Header texts, widths, number cells and hidden columns from column 1 on.
+void ApplyGridColumns(SpreadSheet *s, const QVector<GridColumn> &columns, bool numbersVCenter);
 void SetIntegerColumn(SpreadSheet *spr, long col, bool bVCenter);
 // Removes one row (-2: the active row); bShrink ends the grid at its last data row.
 void DeleteGridRow(SpreadSheet *spr, long row, bool bMsg, bool bShrink);

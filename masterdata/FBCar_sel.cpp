@@ -74,12 +74,8 @@ FBCar_sel::FBCar_sel(QWidget *parent) : QDialog(parent)
     spList->SetMaxCols(3);
     CommonSpreadDesign(spList, true, true, true, true, true);
     spList->SetColWidth(0, 3);
-    const QStringList headers{QStringLiteral("차량코드"), QStringLiteral("차량 등록번호"), QStringLiteral("비고")};
-    const double widths[] = {11.08, 22, 53.5};
-    for (int c = 0; c < 3; ++c) {
-        spList->SetText(c + 1, 0, headers[c]);
-        spList->SetColWidth(c + 1, widths[c]);
-    }
+    ApplyGridColumns(spList, {{QStringLiteral("차량코드"), 11.08}, {QStringLiteral("차량 등록번호"), 22}, {QStringLiteral("비고"), 53.5}},
+                     false);
     spList->SetRowHeight(-1, 12);
     spList->SetRowHeight(0, 13.3);
 

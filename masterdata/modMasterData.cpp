@@ -67,7 +67,7 @@ using namespace MasterData;
 
 // ---- list window ---------------------------------------------------------------------------
 
-MasterListWindow::MasterListWindow(const QString &name, const QVector<Column> &columns, QWidget *parent)
+MasterListWindow::MasterListWindow(const QString &name, const QVector<GridColumn> &columns, QWidget *parent)
     : ListFrame(SpecFor(name), parent), m_columns(columns)
 {
     lblRC = new QLabel(QStringLiteral("자료수:"), pnlTop);
@@ -105,10 +105,7 @@ void MasterListWindow::InitSpread()
     s->SetMaxCols(m_columns.size());
     CommonSpreadDesign(s, true, true, true, true, true);
     s->SetColWidth(0, 3);
-    for (int c = 0; c < m_columns.size(); ++c) {
-        s->SetText(c + 1, 0, m_columns[c].header);
-        s->SetColWidth(c + 1, m_columns[c].width);
-    }
+    ApplyGridColumns(s, m_columns, false);
     s->SetRowHeight(-1, 12);
     s->SetRowHeight(0, 13.3);
 }

@@ -4,6 +4,7 @@
 // query, add, edit and delete commands and keys, and the modal edit dialog with its boxes,
 // save steps and key handling.
 #include "grid/ListFrame.h"
+#include "grid/modSpread60.h"
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -37,12 +38,7 @@ class MasterListWindow : public ListFrame
 {
     Q_OBJECT
 public:
-    struct Column
-    {
-        QString header;
-        double width;
-    };
-    MasterListWindow(const QString &name, const QVector<Column> &columns, QWidget *parent = nullptr);
+    MasterListWindow(const QString &name, const QVector<GridColumn> &columns, QWidget *parent = nullptr);
     ~MasterListWindow() override;
 
     QLabel *lblRC = nullptr;
@@ -97,7 +93,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    QVector<Column> m_columns;
+    QVector<GridColumn> m_columns;
     bool m_shown = false;
 };
 

@@ -77,19 +77,16 @@ void RptWindow::InitSpread()
     fpSpread *s = spList;
     s->SetMaxCols(m_design.columns.size());
     CommonSpreadDesign(s, true, true, false, true, true);
-    for (int c = 0; c < m_design.columns.size(); ++c) {
-        s->SetText(c + 1, 0, m_design.columns[c].caption);
-        if (m_design.columns[c].width > 0)
-            s->SetColWidth(c + 1, m_design.columns[c].width);
-    }
-    s->SetColWidth(0, 3.5);
-    s->SetRowHeight(-1, 12);
-    s->SetRowHeight(0, 13.3);
     QVector<long> numberCols = m_design.totalCols;
     if (m_design.netCol > 0)
         numberCols << m_design.netCol;
+    QVector<GridColumn> columns = m_design.columns;
     for (long c : numberCols)
-        SetNumberCell(s, c, gDecPlace, false, -1, true);
+        columns[c - 1].decPlaces = gDecPlace;
+    ApplyGridColumns(s, columns, false);
+    s->SetColWidth(0, 3.5);
+    s->SetRowHeight(-1, 12);
+    s->SetRowHeight(0, 13.3);
     if (m_design.colMerge)
         s->SetColMerge(1, 1);
     if (m_design.netCol > 0) {

@@ -4,6 +4,7 @@
 // grid from a report's rows, adds the total row and the subtotal rows. A report gives its
 // grid design and its rows (reports/RptQuery.h) in an RptDesign.
 #include "grid/ListFrame.h"
+#include "grid/modSpread60.h"
 #include "reports/RptQuery.h"
 #include <QString>
 #include <QVector>
@@ -16,18 +17,12 @@ class VXTerm;
 class VXText;
 class fpSpread;
 
-struct RptColumn
-{
-    QString caption;
-    double width;   // 0: the grid's default
-};
-
 struct RptDesign
 {
     QString name;                 // window name: settings file and print settings key
     QString caption;              // window caption and printed title
     bool thisYear = false;        // period at opening: this year, otherwise this month
-    QVector<RptColumn> columns;
+    QVector<GridColumn> columns;  // the amount columns are made number cells
     bool colMerge = false;        // equal neighbours in column 1 show as one cell
     long activeCol = 1;           // column of the total row made active after a query
     long netCol = 0, incomeCol = 0, expenseCol = 0; // net income = income - expense (0: none)

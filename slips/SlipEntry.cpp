@@ -95,22 +95,6 @@ void SlipEntry::OnUnload()
     CommitOpenEdit();
 }
 
-void ApplySlipColumns(fpSpread *s, const QVector<SlipGridColumn> &columns, bool numbersVCenter)
-{
-    for (int c = 1; c <= columns.size(); ++c) {
-        const SlipGridColumn &col = columns[c - 1];
-        s->SetText(c, 0, col.caption);
-        if (col.width > 0)
-            s->SetColWidth(c, col.width);
-        if (col.decPlaces >= 0)
-            SetNumberCell(s, c, col.decPlaces, numbersVCenter, -1, true);
-        if (col.hidden) {
-            s->SetCol(c);
-            s->SetColHidden(true);
-        }
-    }
-}
-
 void SlipEntry::InitSpread()
 {
     fpSpread *s = spList;
@@ -120,7 +104,7 @@ void SlipEntry::InitSpread()
     s->SetColWidth(0, 3.25);
     s->SetRowHeight(-1, 12);
     s->SetRowHeight(0, 14);
-    ApplySlipColumns(s, m_design.columns, true);
+    ApplyGridColumns(s, m_design.columns, true);
     if (m_design.formulaCol > 0) {
         s->SetCol(m_design.formulaCol);
         s->SetRow(-1);

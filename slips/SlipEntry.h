@@ -4,6 +4,7 @@
 // the total bar, line and slip delete, and the hand-over from the selection list. Each kind
 // gives only its design (columns, sums, texts); the saving itself is SlipStore's.
 #include "grid/ListFrame.h"
+#include "grid/modSpread60.h"
 #include "slips/modSlipSave.h"
 #include <QPair>
 #include <QString>
@@ -17,16 +18,6 @@ class SSPanel;
 class VXDate;
 class fpSpread;
 
-struct SlipGridColumn
-{
-    QString caption;
-    double width = 0;    // 0: the grid's default
-    int decPlaces = -1;  // >= 0: a number cell with these decimals
-    bool hidden = false;
-};
-
-// Header texts, widths, number cells and hidden columns of a slip grid from its column list.
-void ApplySlipColumns(fpSpread *s, const QVector<SlipGridColumn> &columns, bool numbersVCenter);
 
 struct SlipEntryDesign
 {
@@ -34,7 +25,7 @@ struct SlipEntryDesign
     QString name;        // window name: settings file
     QString caption;
     QString selName;     // the selection list of this kind
-    QVector<SlipGridColumn> columns;
+    QVector<GridColumn> columns;
     QString formula;     // column formula of formulaCol ("" none)
     int formulaCol = 0;
     QVector<QPair<int, int>> sums;  // (summed column, hidden column); the bar shows it under the first

@@ -88,7 +88,7 @@ void SlipSelect::InitSpread()
     s->SetColWidth(0, 3.5);
     s->SetRowHeight(-1, 12);
     s->SetRowHeight(0, 13.3);
-    ApplySlipColumns(s, m_design.columns, false);
+    ApplyGridColumns(s, m_design.columns, false);
     s->SetColMerge(1, 1);
 }
 

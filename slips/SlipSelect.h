@@ -18,7 +18,7 @@ struct SlipSelectDesign
 {
     SlipStore::Kind kind = SlipStore::Sale;
     QString name, caption, entryName;
-    QVector<SlipGridColumn> columns;  // 1 date, 2 number, 3 writer, then the sums
+    QVector<GridColumn> columns;  // 1 date, 2 number, 3 writer, then the sums
     QString sums;                     // the SUM(...) AS ... part of the query
 };
 
