@@ -139,6 +139,7 @@ void ListFrame::runLoad()
     const FormGeometry g = CurrentFormGeometry(this);
     m_recorded = {g.left, g.top, g.width, g.height};
     AfterLoad();
+    m_loadDone = true;
 }
 
 void ListFrame::resizeEvent(QResizeEvent *e)

@@ -70,6 +70,8 @@ protected:
     virtual void OnLoad() {}
     // Whatever else the window does at load, after the stored settings.
     virtual void AfterLoad() {}
+    // The load steps are done: what happens from now on (an office chosen) is the user's.
+    bool LoadDone() const { return m_loadDone; }
     // The centre part of the print header, built when Print is pressed.
     virtual QString PrintHeadCenter() const { return QString(); }
     // The window's own unload work, before the frame saves the placement. Never cancels.
@@ -91,4 +93,5 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     Placement m_recorded{0, 0, 0, 0};
+    bool m_loadDone = false;
 };

@@ -70,8 +70,6 @@ void RptWindow::OnLoad()
     InitSpread();
 }
 
-void RptWindow::AfterLoad() { m_ready = true; }
-
 void RptWindow::InitSpread()
 {
     fpSpread *s = spList;
@@ -170,7 +168,7 @@ QString RptWindow::PrintHeadCenter() const
 void RptWindow::cmbAreaPart_Click()
 {
     // The choice that filling the list makes at load queries nothing.
-    if (m_ready && isVisible())
+    if (LoadDone() && isVisible())
         Refresh_Sheet();
 }
 

@@ -61,7 +61,6 @@ public:
 
 protected:
     void OnLoad() override;
-    void AfterLoad() override;
     void InitSpread();
     void Form_KeyDown(int KeyCode, int Shift);
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -74,5 +73,4 @@ private:
     void addTotals();
 
     RptDesign m_design;
-    bool m_ready = false; // the load steps are done: an office choice queries from now on
 };

@@ -86,7 +86,6 @@ void SlipEntry::OnLoad()
 void SlipEntry::AfterLoad()
 {
     btnNew_Click();
-    m_loading = false;
 }
 
 void SlipEntry::OnUnload()
@@ -364,7 +363,7 @@ void SlipEntry::hdField_Change()
 
 void SlipEntry::cmbAreaPart_Click()
 {
-    if (m_loading || m_showingSlip || !isVisible())
+    if (!LoadDone() || m_showingSlip || !isVisible())
         return;
     const int office = Office();
     CommitOpenEdit();

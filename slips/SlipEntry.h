@@ -97,7 +97,6 @@ private:
     SlipStore m_store;
     QString m_oldValue;       // the text of the cell whose editing began last
     bool m_committing = false;
-    bool m_loading = true;
     bool m_showingSlip = false;
     bool m_settingDate = false;
     int m_storedOffice = 0;   // the shown slip's office as stored

@@ -73,11 +73,7 @@ void SlipSelect::OnLoad()
     InitSpread();
 }
 
-void SlipSelect::AfterLoad()
-{
-    m_loading = false;
-    placeButtons();
-}
+void SlipSelect::AfterLoad() { placeButtons(); }
 
 void SlipSelect::InitSpread()
 {
@@ -96,12 +92,9 @@ void SlipSelect::DoReport(long iAreaPart)
 {
     // The selection itself queries nothing; the list is queried once, while it opens, so
     // an empty list brings no notice.
-    const bool was = m_loading;
-    m_loading = true;
     for (int i = 0; i < cmbAreaPart->count(); ++i)
         if (cmbAreaPart->itemData(i).toLongLong() == iAreaPart)
             cmbAreaPart->setCurrentIndex(i);
-    m_loading = was;
     m_quiet = true;
     Refresh_Sheet();
     m_quiet = false;
@@ -185,7 +178,7 @@ QString SlipSelect::PrintHeadCenter() const
 
 void SlipSelect::cmbAreaPart_Click()
 {
-    if (!m_loading && isVisible())
+    if (LoadDone() && isVisible())
         Refresh_Sheet();
 }
 

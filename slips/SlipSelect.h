@@ -59,6 +59,5 @@ private:
 
     SlipSelectDesign m_design;
     long long m_result = 0;
-    bool m_loading = true;
     bool m_quiet = false;
 };
