@@ -9,10 +9,7 @@
 #include "reports/FrmRPT_car5.h"
 #include "reports/FrmRPT_car6.h"
 #include "reports/FrmRPT_car7.h"
-#include "slips/FrmSlip_exp.h"
-#include "slips/FrmSlip_expsel.h"
-#include "slips/FrmSlip_sale.h"
-#include "slips/FrmSlip_salesel.h"
+#include "slips/SlipForms.h"
 
 // Each business subsystem adds its windows here as it is built.
 void RegisterBusinessWindows()
@@ -26,8 +23,5 @@ void RegisterBusinessWindows()
     FormRegistry::Register("FrmRPT_car5", [] { return new FrmRPT_car5; });
     FormRegistry::Register("FrmRPT_car6", [] { return new FrmRPT_car6; });
     FormRegistry::Register("FrmRPT_car7", [] { return new FrmRPT_car7; });
-    FormRegistry::Register("FrmSlip_sale", [] { return new FrmSlip_sale; });
-    FormRegistry::Register("FrmSlip_exp", [] { return new FrmSlip_exp; });
-    FormRegistry::Register("FrmSlip_salesel", [] { return new FrmSlip_salesel; });
-    FormRegistry::Register("FrmSlip_expsel", [] { return new FrmSlip_expsel; });
+    RegisterSlipWindows();
 }

@@ -7,6 +7,26 @@
 #include "slips/FrmSlip_sale.h"
 #include "slips/FrmSlip_salesel.h"
 
+namespace {
+struct SlipWindow
+{
+    const char *name;
+    QWidget *(*make)();
+};
+const SlipWindow kSlipWindows[] = {
+    {"FrmSlip_sale", [] { return static_cast<QWidget *>(new FrmSlip_sale); }},
+    {"FrmSlip_exp", [] { return static_cast<QWidget *>(new FrmSlip_exp); }},
+    {"FrmSlip_salesel", [] { return static_cast<QWidget *>(new FrmSlip_salesel); }},
+    {"FrmSlip_expsel", [] { return static_cast<QWidget *>(new FrmSlip_expsel); }},
+};
+} // namespace
+
+void RegisterSlipWindows()
+{
+    for (const SlipWindow &s : kSlipWindows)
+        FormRegistry::Register(QString::fromLatin1(s.name), s.make);
+}
+
 QWidget *OpenSlipForm(const QString &name)
 {
     if (QWidget *w = FindForm(name))
@@ -18,14 +38,9 @@ QWidget *OpenSlipForm(const QString &name)
         }
     }
     QWidget *w = nullptr;
-    if (name == QLatin1String("FrmSlip_sale"))
-        w = new FrmSlip_sale;
-    else if (name == QLatin1String("FrmSlip_exp"))
-        w = new FrmSlip_exp;
-    else if (name == QLatin1String("FrmSlip_salesel"))
-        w = new FrmSlip_salesel;
-    else if (name == QLatin1String("FrmSlip_expsel"))
-        w = new FrmSlip_expsel;
+    for (const SlipWindow &s : kSlipWindows)
+        if (name == QLatin1String(s.name))
+            w = s.make();
     if (!w)
         return nullptr;
     w->setAttribute(Qt::WA_DeleteOnClose);

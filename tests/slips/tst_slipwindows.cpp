@@ -868,10 +868,7 @@ void TstSlipWindows::openedFromMainWindow()
     gDBFile = f->env.dbFile();
     gCSType = 0;
     qputenv("PELMORA_QUIET", "1");
-    FormRegistry::Register("FrmSlip_sale", [] { return new FrmSlip_sale; });
-    FormRegistry::Register("FrmSlip_exp", [] { return new FrmSlip_exp; });
-    FormRegistry::Register("FrmSlip_salesel", [] { return new FrmSlip_salesel; });
-    FormRegistry::Register("FrmSlip_expsel", [] { return new FrmSlip_expsel; });
+    RegisterSlipWindows();
     ShowMainWindow();
     QPointer<frmMain> m = MainWindow();
     QVERIFY(m);
