@@ -2,6 +2,7 @@
 #include "controls/DateBox.h"
 #include "controls/DateRules.h"
 #include "controls/VXCommon.h"
+#include "core/modTwips.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -10,7 +11,6 @@
 using namespace DateRules;
 
 namespace {
-QRect tw(int l, int t, int w, int h) { return QRect(Tw(l), TwY(t), Tw(w), TwY(h)); }
 const int kRowTop[7] = {630, 1035, 1440, 1845, 2250, 2655, 3060};
 const int kColLeft[4] = {495, 1575, 2655, 3735};
 } // namespace
@@ -30,11 +30,11 @@ FrmEasyDate::FrmEasyDate(QWidget *parent)
         m_box[i] = new DateBox(true, this);
         m_box[i]->setObjectName(QStringLiteral("meDate%1").arg(i));
         m_box[i]->setFont(boxFont);
-        m_box[i]->setGeometry(tw(i == 0 ? 90 : 1935, 90, 1800, 390));
+        m_box[i]->setGeometry(RectTw(i == 0 ? 90 : 1935, 90, 1800, 390));
         m_box[i]->setBoxText(Format(T));
     }
     cmdOK = new QPushButton(QStringLiteral("확인(&O)"), this);
-    cmdOK->setGeometry(tw(3780, 75, 1005, 420));
+    cmdOK->setGeometry(RectTw(3780, 75, 1005, 420));
     connect(cmdOK, &QPushButton::clicked, this, &FrmEasyDate::confirm);
 
     static const char *const rowLabels[7] = {"일", "주", "월", "년", "분기", "반기", "최근"};
@@ -45,7 +45,7 @@ FrmEasyDate::FrmEasyDate(QWidget *parent)
         auto *l = new QLabel(QString::fromUtf8(rowLabels[r]), this);
         l->setFont(labelFont);
         l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(tw(45, kRowTop[r], 420, 375));
+        l->setGeometry(RectTw(45, kRowTop[r], 420, 375));
     }
     QFont presetFont(QStringLiteral("굴림체"));
     presetFont.setPointSize(9);
@@ -55,15 +55,15 @@ FrmEasyDate::FrmEasyDate(QWidget *parent)
         b->setFont(presetFont);
         QRect g;
         if (i < 20)
-            g = tw(kColLeft[i % 4], kRowTop[i / 4], 1050, 375);
+            g = RectTw(kColLeft[i % 4], kRowTop[i / 4], 1050, 375);
         else if (i == 20)
-            g = tw(495, kRowTop[5], 2130, 375);
+            g = RectTw(495, kRowTop[5], 2130, 375);
         else if (i == 21)
-            g = tw(2655, kRowTop[5], 2130, 375);
+            g = RectTw(2655, kRowTop[5], 2130, 375);
         else if (i < 26)
-            g = tw(kColLeft[i - 22], kRowTop[6], 1050, 375);
+            g = RectTw(kColLeft[i - 22], kRowTop[6], 1050, 375);
         else
-            g = tw(4815, kRowTop[6], 1050, 375);
+            g = RectTw(4815, kRowTop[6], 1050, 375);
         b->setGeometry(g);
         connect(b, &QPushButton::clicked, this, [this, i] { TermChange(i); });
         m_preset[i] = b;
@@ -84,12 +84,12 @@ FrmEasyDate::FrmEasyDate(QWidget *parent)
     for (int j = 0; j < ShiftCount; ++j) {
         auto *b = new QPushButton(j % 2 == 0 ? QStringLiteral("◀") : QStringLiteral("▶"), this);
         b->setObjectName(QStringLiteral("cmdMvDate%1").arg(j));
-        b->setGeometry(tw(j % 2 == 0 ? 4815 : 5355, kRowTop[j / 2], 510, 375));
+        b->setGeometry(RectTw(j % 2 == 0 ? 4815 : 5355, kRowTop[j / 2], 510, 375));
         connect(b, &QPushButton::clicked, this, [this, j] { MoveDate(j); });
         m_shift[j] = b;
     }
     cmdClose = new QPushButton(QStringLiteral("닫기(&C)"), this);
-    cmdClose->setGeometry(tw(4815, 75, 1050, 420));
+    cmdClose->setGeometry(RectTw(4815, 75, 1050, 420));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in a box moves on; no button is the default.
     for (QPushButton *b : findChildren<QPushButton *>()) {

@@ -52,11 +52,6 @@ QString UnprotectLoginPassword(const QString &stored)
 
 static QString cfg() { return QStringLiteral("Config"); }
 
-static QRect tw(int x, int y, int w, int h)
-{
-    return QRect(TwipsToPxX(x), TwipsToPxY(y), TwipsToPxX(w), TwipsToPxY(h));
-}
-
 FrmLogin::FrmLogin(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmLogin"));
@@ -70,26 +65,26 @@ FrmLogin::FrmLogin(QWidget *parent) : QDialog(parent)
 
     txtPass = new QLineEdit(this);
     txtPass->setObjectName(QStringLiteral("txtPass"));
-    txtPass->setGeometry(tw(3450, 630, 1650, 315));
+    txtPass->setGeometry(RectTw(3450, 630, 1650, 315));
     txtPass->setEchoMode(QLineEdit::Password);
     txtPass->setFont(boxFont);
     txtPass->setStyleSheet(boxStyle);
 
     txtUser = new QLineEdit(this);
     txtUser->setObjectName(QStringLiteral("txtUser"));
-    txtUser->setGeometry(tw(1230, 630, 1335, 315));
+    txtUser->setGeometry(RectTw(1230, 630, 1335, 315));
     txtUser->setFont(boxFont);
     txtUser->setStyleSheet(boxStyle);
     txtUser->setVisible(false);
 
     chkSavePwd = new QCheckBox(QStringLiteral("저장"), this);
     chkSavePwd->setObjectName(QStringLiteral("chkSavePwd"));
-    chkSavePwd->setGeometry(tw(3435, 1080, 690, 225));
+    chkSavePwd->setGeometry(RectTw(3435, 1080, 690, 225));
     chkSavePwd->setStyleSheet(QStringLiteral("QCheckBox { background: white; }"));
 
     btnLogin = new QPushButton(QStringLiteral("로그인"), this);
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
-    btnLogin->setGeometry(tw(4230, 990, 840, 405));
+    btnLogin->setGeometry(RectTw(4230, 990, 840, 405));
     const QPixmap face = ProgramPicture(QStringLiteral("btnlogin.png"));
     if (!face.isNull()) {
         btnLogin->setText(QString());

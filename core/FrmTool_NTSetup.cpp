@@ -29,11 +29,6 @@ namespace {
 QString S(const char *utf8) { return QString::fromUtf8(utf8); }
 QString env() { return S(Setting::SecEnv); }
 
-QRect tw(int x, int y, int w, int h)
-{
-    return QRect(TwipsToPxX(x), TwipsToPxY(y), TwipsToPxX(w), TwipsToPxY(h));
-}
-
 constexpr int kFrameHeight = 1230;
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kTypeRole = Qt::UserRole + 1;
@@ -48,9 +43,9 @@ FrmTool_NTSetup::FrmTool_NTSetup(QWidget *parent) : QDialog(parent)
     setFixedSize(TwipsToPxX(6405), TwipsToPxY(2295));
 
     optCSType[0] = new QRadioButton(S("서버(자료 저장될 곳)"), this);
-    optCSType[0]->setGeometry(tw(180, 150, 2520, 270));
+    optCSType[0]->setGeometry(RectTw(180, 150, 2520, 270));
     optCSType[1] = new QRadioButton(S("클라이언트"), this);
-    optCSType[1]->setGeometry(tw(2820, 150, 1500, 270));
+    optCSType[1]->setGeometry(RectTw(2820, 150, 1500, 270));
     optCSType[0]->setChecked(true);
     for (int i = 0; i < 2; ++i) {
         optCSType[i]->setObjectName(QStringLiteral("optCSType_%1").arg(i));
@@ -61,29 +56,29 @@ FrmTool_NTSetup::FrmTool_NTSetup(QWidget *parent) : QDialog(parent)
     chkAdven->setObjectName(QStringLiteral("chkAdven"));
     chkAdven->setCheckable(true);
     chkAdven->setAutoDefault(false);
-    chkAdven->setGeometry(tw(120, 510, 1110, 375));
+    chkAdven->setGeometry(RectTw(120, 510, 1110, 375));
     connect(chkAdven, &QPushButton::clicked, this, [this] { chkAdven_Click(); });
 
     lblStatus = new QLabel(S("네트워크에서 서버 자동 검색중..."), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setGeometry(tw(1320, 570, 2760, 255));
+    lblStatus->setGeometry(RectTw(1320, 570, 2760, 255));
     lblStatus->setVisible(false);
 
     btnSave = new ChameleonButton(S("저장 F2  "), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setGeometry(tw(4140, 510, 1050, 375));
+    btnSave->setGeometry(RectTw(4140, 510, 1050, 375));
     btnClose = new ChameleonButton(S("닫기 &C   "), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setGeometry(tw(5250, 510, 1050, 375));
+    btnClose->setGeometry(RectTw(5250, 510, 1050, 375));
 
     FraSvrSetup = new QFrame(this);
     FraSvrSetup->setObjectName(QStringLiteral("FraSvrSetup"));
     FraSvrSetup->setFrameShape(QFrame::StyledPanel);
-    FraSvrSetup->setGeometry(tw(60, 1005, 6285, kFrameHeight));
+    FraSvrSetup->setGeometry(RectTw(60, 1005, 6285, kFrameHeight));
 
     chkAutoFindSvr = new QCheckBox(S("네트워크에서 서버 자동검색"), FraSvrSetup);
     chkAutoFindSvr->setObjectName(QStringLiteral("chkAutoFindSvr"));
-    chkAutoFindSvr->setGeometry(tw(120, 90, 3300, 255));
+    chkAutoFindSvr->setGeometry(RectTw(120, 90, 3300, 255));
     chkAutoFindSvr->setChecked(true);
     chkAutoFindSvr->setEnabled(false);
     connect(chkAutoFindSvr, &QCheckBox::clicked, this, [] {});
@@ -91,25 +86,25 @@ FrmTool_NTSetup::FrmTool_NTSetup(QWidget *parent) : QDialog(parent)
     const char *labels[2] = {"서버     경로:", "네트웍 Drive:"};
     for (int i = 0; i < 2; ++i) {
         auto *l = new QLabel(S(labels[i]), FraSvrSetup);
-        l->setGeometry(tw(120, 480 + i * 390, 1140, 255));
+        l->setGeometry(RectTw(120, 480 + i * 390, 1140, 255));
         txtInput[i] = new QLineEdit(FraSvrSetup);
         txtInput[i]->setObjectName(QStringLiteral("txtInput_%1").arg(i));
         txtInput[i]->installEventFilter(this);
         l->setBuddy(txtInput[i]);
     }
-    txtInput[0]->setGeometry(tw(1290, 435, 3480, 315));
-    txtInput[1]->setGeometry(tw(1290, 825, 1050, 315));
+    txtInput[0]->setGeometry(RectTw(1290, 435, 3480, 315));
+    txtInput[1]->setGeometry(RectTw(1290, 825, 1050, 315));
 
     btnPath = new ChameleonButton(S("경로설정    "), FraSvrSetup);
     btnPath->setObjectName(QStringLiteral("btnPath"));
-    btnPath->setGeometry(tw(4860, 405, 1305, 375));
+    btnPath->setGeometry(RectTw(4860, 405, 1305, 375));
     btnAutoNTDrv = new ChameleonButton(S("자동연결    "), FraSvrSetup);
     btnAutoNTDrv->setObjectName(QStringLiteral("btnAutoNTDrv"));
-    btnAutoNTDrv->setGeometry(tw(4860, 795, 1305, 375));
+    btnAutoNTDrv->setGeometry(RectTw(4860, 795, 1305, 375));
 
     // The search tree is kept in a frame that is never shown.
     fraNetwork = new QFrame(this);
-    fraNetwork->setGeometry(tw(60, 2295, 6285, 1500));
+    fraNetwork->setGeometry(RectTw(60, 2295, 6285, 1500));
     fraNetwork->setVisible(false);
     tvwNetwork = new QTreeWidget(fraNetwork);
     tvwNetwork->setObjectName(QStringLiteral("tvwNetwork"));

@@ -11,11 +11,6 @@
 #include <QLineEdit>
 #include <QScreen>
 
-static QRect tw(int x, int y, int w, int h)
-{
-    return QRect(TwipsToPxX(x), TwipsToPxY(y), TwipsToPxX(w), TwipsToPxY(h));
-}
-
 static const QString kAdminCode = QStringLiteral("00");
 
 frmCngPwd::frmCngPwd(QWidget *parent) : QDialog(parent)
@@ -35,22 +30,22 @@ frmCngPwd::frmCngPwd(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 3; ++i) {
         Label1[i] = new QLabel(QString::fromUtf8(captions[i]), this);
         Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        Label1[i]->setGeometry(tw(232, tops[i] + 45, 915, 195));
+        Label1[i]->setGeometry(RectTw(232, tops[i] + 45, 915, 195));
         Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Label1[i]->setFont(labelFont);
         txtPass[i] = new QLineEdit(this);
         txtPass[i]->setObjectName(QStringLiteral("txtPass_%1").arg(i));
-        txtPass[i]->setGeometry(tw(1222, tops[i], 2145, 315));
+        txtPass[i]->setGeometry(RectTw(1222, tops[i], 2145, 315));
         txtPass[i]->setEchoMode(QLineEdit::Password);
         txtPass[i]->setFont(boxFont);
         txtPass[i]->setStyleSheet(QStringLiteral("QLineEdit { background: #EEFFEE; }"));
     }
     btnOK = new ChameleonButton(QStringLiteral("확인 &O   "), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(tw(1170, 1305, 1080, 375));
+    btnOK->setGeometry(RectTw(1170, 1305, 1080, 375));
     btnClose = new ChameleonButton(QStringLiteral("닫기 &C   "), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setGeometry(tw(2250, 1305, 1125, 375));
+    btnClose->setGeometry(RectTw(2250, 1305, 1125, 375));
     // The buttons act on a click only; Enter in a box is no click.
     for (ChameleonButton *b : {btnOK, btnClose}) {
         b->setAutoDefault(false);
