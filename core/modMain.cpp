@@ -63,15 +63,7 @@ void SetDBPath(const QString &path)
     RegistryStore::SaveSetting(gAppTitle, S(Setting::SecConfig), S("DB경로"), path);
 }
 
-static bool folderExists(const QString &path)
-{
-    // An existence test that fails counts as a missing folder.
-    try {
-        return !path.isEmpty() && QFileInfo(path).isDir();
-    } catch (...) {
-        return false;
-    }
-}
+static bool folderExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 static QString serverNotFoundText()
 {
@@ -154,8 +146,7 @@ bool InitApp()
     try {
         // A database of an older program version is brought up to date; a current one is
         // not written to.
-        if (DbSchema::Version(*gConn) < DbSchema::CurrentVersion)
-            DbSchema::Upgrade(*gConn);
+        DbSchema::Upgrade(*gConn);
         LoadAreaPartNames();
     } catch (const DbError &e) {
         ShowRunError(e.number(), e.description(), S("InitApp"), S("Module"), S("modMain"));

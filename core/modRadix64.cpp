@@ -2,32 +2,7 @@
 
 static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-QString Base64Encode(const QByteArray &data)
-{
-    const int n = data.size();
-    const auto *b = reinterpret_cast<const unsigned char *>(data.constData());
-    QString out;
-    out.reserve((n + 2) / 3 * 4);
-    int i = 0;
-    for (; i + 2 < n; i += 3) {
-        out += QLatin1Char(kAlphabet[b[i] >> 2]);
-        out += QLatin1Char(kAlphabet[((b[i] & 3) << 4) | (b[i + 1] >> 4)]);
-        out += QLatin1Char(kAlphabet[((b[i + 1] & 15) << 2) | (b[i + 2] >> 6)]);
-        out += QLatin1Char(kAlphabet[b[i + 2] & 63]);
-    }
-    const int left = n - i;
-    if (left == 1) {
-        out += QLatin1Char(kAlphabet[b[i] >> 2]);
-        out += QLatin1Char(kAlphabet[(b[i] & 3) << 4]);
-        out += QStringLiteral("==");
-    } else if (left == 2) {
-        out += QLatin1Char(kAlphabet[b[i] >> 2]);
-        out += QLatin1Char(kAlphabet[((b[i] & 3) << 4) | (b[i + 1] >> 4)]);
-        out += QLatin1Char(kAlphabet[(b[i + 1] & 15) << 2]);
-        out += QLatin1Char('=');
-    }
-    return out;
-}
+QString Base64Encode(const QByteArray &data) { return QString::fromLatin1(data.toBase64()); }
 
 std::optional<QString> Base64EncodeText(const QString &text)
 {
