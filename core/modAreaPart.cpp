@@ -4,6 +4,21 @@
 
 QString AreaPartNames[11];
 
+QComboBox *MakeAreaPartCombo(QWidget *parent, const QFont &font)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("cmbAreaPart"));
+    combo->setEditable(false);
+    combo->setFont(font);
+    combo->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
+    return combo;
+}
+
+int AreaPartCode(const QComboBox *combo, int none)
+{
+    return combo->currentIndex() >= 0 ? combo->currentData().toInt() : none;
+}
+
 void LoadAreaPartNames()
 {
     for (QString &s : AreaPartNames)

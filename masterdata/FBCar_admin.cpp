@@ -27,15 +27,7 @@ FBCar_admin::FBCar_admin(QWidget *parent)
                        {{QStringLiteral("차량코드"), 11.5}, {QStringLiteral("차량등록번호"), 18.37}, {QStringLiteral("비고"), 48.35}},
                        parent)
 {
-    cmbAreaPart = new QComboBox(pnlTop);
-    cmbAreaPart->setObjectName(QStringLiteral("cmbAreaPart"));
-    cmbAreaPart->setEditable(false);
-    QFont f(QStringLiteral("굴림"));
-    f.setPointSizeF(12);
-    f.setBold(true);
-    cmbAreaPart->setFont(f);
-    cmbAreaPart->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
-    PlaceTw(cmbAreaPart, 1170, 60, 1590, 360);
+    cmbAreaPart = PlaceTw(MakeAreaPartCombo(pnlTop, DesignFont("굴림", 12, true)), 1170, 60, 1590, 360);
     chkShowHidden = new QCheckBox(QStringLiteral("종결자료 보기"), pnlTop);
     chkShowHidden->setObjectName(QStringLiteral("chkShowHidden"));
     PlaceTw(chkShowHidden, 2925, 135, 1455, 225);
@@ -93,7 +85,7 @@ void FBCar_admin::InitFindKey()
 
 int FBCar_admin::ChosenOffice() const
 {
-    return cmbAreaPart->currentIndex() >= 0 ? cmbAreaPart->currentData().toInt() : -1;
+    return AreaPartCode(cmbAreaPart, -1);
 }
 
 void FBCar_admin::OfficeChosen()

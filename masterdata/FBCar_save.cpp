@@ -34,14 +34,7 @@ FBCar_save::FBCar_save(QWidget *parent)
     : MasterEditDialog(QStringLiteral("FBCar_save"), QStringLiteral("차량 추가, 수정"), parent)
 {
     AddLabel(1, QStringLiteral("*구    분"), 225, 135);
-    cmbAreaPart = new QComboBox(pnlMain);
-    cmbAreaPart->setObjectName(QStringLiteral("cmbAreaPart"));
-    cmbAreaPart->setEditable(false);
-    QFont f(QStringLiteral("굴림"));
-    f.setPointSizeF(9.75);
-    cmbAreaPart->setFont(f);
-    cmbAreaPart->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
-    PlaceTw(cmbAreaPart, 1800, 135, 1590, 315);
+    cmbAreaPart = PlaceTw(MakeAreaPartCombo(pnlMain, DesignFont("굴림", 9.75)), 1800, 135, 1590, 315);
     AddLabel(0, QStringLiteral("*차량코드"), 3600, 135);
     VXText *code = AddField(0, 5175, 135, 690, 4, 8);
     code->setConvertCase(CaseUpper);
@@ -120,7 +113,7 @@ void FBCar_save::SelectOffice(long part, bool addMissing)
 
 int FBCar_save::ChosenOffice() const
 {
-    return cmbAreaPart->currentIndex() >= 0 ? cmbAreaPart->currentData().toInt() : -1;
+    return AreaPartCode(cmbAreaPart, -1);
 }
 
 void FBCar_save::SetFormMode(int mode, CarSyncTarget *Frm, const QString &param)

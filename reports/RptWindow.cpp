@@ -23,11 +23,7 @@
 RptWindow::RptWindow(const RptDesign &design, QWidget *parent)
     : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design)
 {
-    cmbAreaPart = PlaceTw(new QComboBox(pnlTop), 945, 45, 1815, 360);
-    cmbAreaPart->setObjectName("cmbAreaPart");
-    cmbAreaPart->setEditable(false);
-    cmbAreaPart->setFont(DesignFont("굴림", 12, true));
-    cmbAreaPart->setStyleSheet("QComboBox { background-color: rgb(255, 255, 128); }");
+    cmbAreaPart = PlaceTw(MakeAreaPartCombo(pnlTop, DesignFont("굴림", 12, true)), 945, 45, 1815, 360);
     btnClose->setText(QStringLiteral("닫기 &C   "));
 
     Label1[0] = PlaceTw(new QLabel(QStringLiteral("전표일자:"), pnlBottom), 90, 135);
@@ -97,7 +93,7 @@ void RptWindow::InitSpread()
 RptFilter RptWindow::Filter() const
 {
     RptFilter f;
-    f.office = cmbAreaPart->currentIndex() >= 0 ? cmbAreaPart->currentData().toInt() : 0;
+    f.office = AreaPartCode(cmbAreaPart, 0);
     f.date1 = hmDate->Text1();
     f.date2 = hmDate->Text2();
     f.carFrom = htCarNo[0]->Text();

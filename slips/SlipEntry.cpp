@@ -38,10 +38,7 @@ SlipEntry::SlipEntry(const SlipEntryDesign &design, QWidget *parent)
     btnRecDel->setObjectName("btnRecDel");
     btnRecDel->setStyleSheet(QStringLiteral("QPushButton { color: red; }"));
     btnRecDel->setEnabled(false);
-    cmbAreaPart = PlaceTw(new QComboBox(pnlTop), 90, 90, 1590, 360);
-    cmbAreaPart->setObjectName("cmbAreaPart");
-    cmbAreaPart->setFont(DesignFont("굴림", 12, true));
-    cmbAreaPart->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
+    cmbAreaPart = PlaceTw(MakeAreaPartCombo(pnlTop, DesignFont("굴림", 12, true)), 90, 90, 1590, 360);
     pnlLabel[0] = PlaceTw(new SSPanel(QStringLiteral("전표번호"), pnlTop), 2790, 90, 1110, 330);
     pnlLabel[2] = PlaceTw(new SSPanel(QStringLiteral("전표일자"), pnlTop), 7020, 90, 1110, 330);
     for (SSPanel *p : pnlLabel)
@@ -123,7 +120,7 @@ long long SlipEntry::SlipNo() const { return LeadingNumber(lblCode->text()); }
 
 int SlipEntry::Office() const
 {
-    return cmbAreaPart->currentIndex() >= 0 ? cmbAreaPart->currentData().toInt() : 0;
+    return AreaPartCode(cmbAreaPart, 0);
 }
 
 void SlipEntry::setSlipNo(long long sno)

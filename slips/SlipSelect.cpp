@@ -26,10 +26,7 @@
 SlipSelect::SlipSelect(const SlipSelectDesign &design, QWidget *parent)
     : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design)
 {
-    cmbAreaPart = PlaceTw(new QComboBox(pnlTop), 90, 45, 1590, 360);
-    cmbAreaPart->setObjectName("cmbAreaPart");
-    cmbAreaPart->setFont(DesignFont("굴림", 12, true));
-    cmbAreaPart->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
+    cmbAreaPart = PlaceTw(MakeAreaPartCombo(pnlTop, DesignFont("굴림", 12, true)), 90, 45, 1590, 360);
     btnSel = PlaceTw(new ChameleonButton(QStringLiteral("선택 &S   "), pnlTop), 6390, 45, 1125, 375);
     btnSel->setObjectName("btnSel");
     Label1 = PlaceTw(new QLabel(QStringLiteral("전표일자:"), pnlBottom), 90, 135);
