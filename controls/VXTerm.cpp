@@ -4,6 +4,7 @@
 #include "controls/FrmEasyDate.h"
 #include "controls/ValidationGate.h"
 #include "controls/VXCommon.h"
+#include "core/modMsgBox.h"
 #include <QEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -81,6 +82,18 @@ void VXTerm::setText1(const QString &New_Text)
 }
 
 QString VXTerm::Text2() const { return m_half[1]->Text(); }
+
+bool VXTerm::CheckPeriod()
+{
+    for (const QString &d : {Text1(), Text2()}) {
+        if (!DateRules::IsValidBoxText(d)) {
+            MsgWarn(DateFormatMessage(), DateFormatTitle());
+            setFocus();
+            return false;
+        }
+    }
+    return true;
+}
 
 void VXTerm::setText2(const QString &New_Text)
 {

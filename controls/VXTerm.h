@@ -29,6 +29,9 @@ public:
     void setText1(const QString &New_Text);
     QString Text2() const;
     void setText2(const QString &New_Text);
+    // Both dates complete and real; otherwise the date message, the focus here, and false
+    // (an incomplete date would compare as text and find a wrong period).
+    bool CheckPeriod();
     int EasyDateShowPos() const { return m_showPos; }
     void setEasyDateShowPos(int New_EasyDateShowPos);
     Q_INVOKABLE void ToDay();

@@ -1,6 +1,5 @@
 #include "reports/RptWindow.h"
 #include "core/modTwips.h"
-#include "controls/DateRules.h"
 #include "controls/VXCommon.h"
 #include "controls/VXTerm.h"
 #include "controls/VXText.h"
@@ -105,15 +104,9 @@ void RptWindow::Refresh_Sheet()
 {
     if (cmbAreaPart->currentIndex() < 0)
         return;
+    if (!hmDate->CheckPeriod())
+        return;
     const RptFilter f = Filter();
-    // An incomplete date would compare as text and find a wrong range: ask for the date.
-    for (const QString &d : {f.date1, f.date2}) {
-        if (!DateRules::IsValidBoxText(d)) {
-            MsgWarn(DateFormatMessage(), DateFormatTitle());
-            hmDate->setFocus();
-            return;
-        }
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     spList->SetMaxRows(0);
     spList->SetReDraw(false);

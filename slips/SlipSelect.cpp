@@ -102,15 +102,9 @@ void SlipSelect::Refresh_Sheet()
     spList->SetMaxRows(0);
     if (cmbAreaPart->currentIndex() < 0)
         return;
+    if (!hmDate->CheckPeriod())
+        return;
     const QString d1 = hmDate->Text1(), d2 = hmDate->Text2();
-    // An incomplete date would compare as text and find a wrong period.
-    for (const QString &d : {d1, d2}) {
-        if (!DateRules::IsValidBoxText(d)) {
-            MsgWarn(DateFormatMessage(), DateFormatTitle());
-            hmDate->setFocus();
-            return;
-        }
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     spList->SetReDraw(false);
     const SlipStore st(m_design.kind);
