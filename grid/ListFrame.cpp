@@ -94,6 +94,17 @@ ListFrame::ListFrame(const FrameSpec &frame, QWidget *parent) : QWidget(parent),
     }
     connect(spList, &fpSpread::ColWidthChange, this, &ListFrame::spList_ColWidthChange);
     connect(spList, &fpSpread::MouseDown, this, &ListFrame::spList_MouseDown);
+    // The buttons stand at the right end of their bar as designed, whatever the window's
+    // width; a window may place them otherwise.
+    const int bw = TwipsToPxX(1155), bh = TwipsToPxY(375), by = TwipsToPxY(52);
+    int x = TwipsToPxX(m_frame.widthTw - 120) - bw;
+    btnClose->setGeometry(x, by, bw, bh);
+    if (btnPrint) {
+        x -= bw + TwipsToPxX(30);
+        btnExcel->setGeometry(x, by, bw, bh);
+        x -= bw + TwipsToPxX(30);
+        btnPrint->setGeometry(x, by, bw, bh);
+    }
     resize(TwipsToPxX(frame.widthTw), TwipsToPxY(frame.heightTw));
 }
 
@@ -179,18 +190,6 @@ void ListFrame::layoutBars()
         spTotal->resize(qMax(0, pnlBottom->width() - 2 * gx), qMax(0, pnlBottom->height() - 2 * gy));
     }
     spList->resize(qMax(0, pnlList->width() - 2 * gx), qMax(0, pnlList->height() - 2 * gy));
-    // Buttons keep their places at the right end of their bar as designed.
-    SSPanel *b = ButtonBar();
-    const int bw = TwipsToPxX(1155), bh = TwipsToPxY(375), by = TwipsToPxY(52);
-    int x = TwipsToPxX(m_frame.widthTw - 120) - bw;
-    btnClose->setGeometry(x, by, bw, bh);
-    if (btnPrint) {
-        x -= bw + TwipsToPxX(30);
-        btnExcel->setGeometry(x, by, bw, bh);
-        x -= bw + TwipsToPxX(30);
-        btnPrint->setGeometry(x, by, bw, bh);
-    }
-    Q_UNUSED(b)
 }
 
 void ListFrame::closeEvent(QCloseEvent *e)

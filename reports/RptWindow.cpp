@@ -42,7 +42,10 @@ RptWindow::RptWindow(const RptDesign &design, QWidget *parent)
     btnQuery->setObjectName("btnQuery");
     // Print stands in the second bar beside the query button; Excel and Close in the first.
     btnPrint->setParent(pnlBottom);
-    placeButtons();
+    btnExcel->setGeometry(RectTw(8415, 45, 1125, 375));
+    btnClose->setGeometry(RectTw(9585, 45, 1125, 375));
+    btnQuery->setGeometry(RectTw(8415, 45, 1125, 375));
+    btnPrint->setGeometry(RectTw(9585, 45, 1125, 375));
 
     connect(btnQuery, &QPushButton::clicked, this, &RptWindow::Refresh_Sheet);
     connect(cmbAreaPart, QOverload<int>::of(&QComboBox::activated), this, &RptWindow::cmbAreaPart_Click);
@@ -193,18 +196,4 @@ bool RptWindow::eventFilter(QObject *o, QEvent *e)
     // Taken here, so that a key passed on from a control to its window does not act twice.
     Form_KeyDown(key, VbShiftState(k));
     return true;
-}
-
-void RptWindow::placeButtons()
-{
-    btnExcel->setGeometry(Tw(8415), TwY(45), Tw(1125), TwY(375));
-    btnClose->setGeometry(Tw(9585), TwY(45), Tw(1125), TwY(375));
-    btnQuery->setGeometry(Tw(8415), TwY(45), Tw(1125), TwY(375));
-    btnPrint->setGeometry(Tw(9585), TwY(45), Tw(1125), TwY(375));
-}
-
-void RptWindow::resizeEvent(QResizeEvent *e)
-{
-    ListFrame::resizeEvent(e);
-    placeButtons();
 }

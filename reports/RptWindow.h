@@ -64,11 +64,9 @@ protected:
     void InitSpread();
     void Form_KeyDown(int KeyCode, int Shift);
     bool eventFilter(QObject *o, QEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void cmbAreaPart_Click();
-    void placeButtons();
     void fillGrid(const RptRows &rows);
     void addTotals();
 

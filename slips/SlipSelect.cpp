@@ -39,6 +39,9 @@ SlipSelect::SlipSelect(const SlipSelectDesign &design, QWidget *parent)
     // Print and Excel stand in the second bar, beside the query button.
     btnPrint->setParent(pnlBottom);
     btnExcel->setParent(pnlBottom);
+    btnClose->setGeometry(RectTw(7560, 45, 1125, 375));
+    btnPrint->setGeometry(RectTw(6390, 45, 1125, 375));
+    btnExcel->setGeometry(RectTw(7560, 45, 1125, 375));
 
     connect(btnSel, &QPushButton::clicked, this, &SlipSelect::btnSel_Click);
     connect(btnFind, &QPushButton::clicked, this, &SlipSelect::Refresh_Sheet);
@@ -69,8 +72,6 @@ void SlipSelect::OnLoad()
     hmDate->setText2(DateRules::Format(today));
     InitSpread();
 }
-
-void SlipSelect::AfterLoad() { placeButtons(); }
 
 void SlipSelect::InitSpread()
 {
@@ -203,16 +204,3 @@ void SlipSelect::showEvent(QShowEvent *e)
         spList->setFocus();
 }
 
-void SlipSelect::placeButtons()
-{
-    btnSel->setGeometry(Tw(6390), TwY(45), Tw(1125), TwY(375));
-    btnClose->setGeometry(Tw(7560), TwY(45), Tw(1125), TwY(375));
-    btnPrint->setGeometry(Tw(6390), TwY(45), Tw(1125), TwY(375));
-    btnExcel->setGeometry(Tw(7560), TwY(45), Tw(1125), TwY(375));
-}
-
-void SlipSelect::resizeEvent(QResizeEvent *e)
-{
-    ListFrame::resizeEvent(e);
-    placeButtons();
-}

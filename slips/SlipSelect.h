@@ -46,16 +46,13 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void OnLoad() override;
-    void AfterLoad() override;
 
 private:
     void InitSpread();
     long long GetSelectedSno() const;
     void cmbAreaPart_Click();
-    void placeButtons();
 
     SlipSelectDesign m_design;
     long long m_result = 0;
