@@ -190,7 +190,6 @@ void VXText::setLocked(bool v)
 void VXText::setIMEMode(int v)
 {
     m_imeMode = v;
-    m_rememberedIme = v;
     // Linux input methods take a hint: Latin letters and digits for the half-width mode.
     m_box->setInputMethodHints(v == 8 ? Qt::ImhPreferLatin : Qt::ImhNone);
     report("IMEMode");
@@ -325,8 +324,7 @@ void VXText::UserControl_ReadProperties(const QVariantMap &bag)
     m_backColor = PropRead<quint32>(bag, "BackColor", vbWhite);
     setBoxColour(m_backColor);
     m_bChanged = PropRead<bool>(bag, "bChanged", false);
-    m_imeMode = PropRead<int>(bag, "IMEMode", 0);
-    m_rememberedIme = m_imeMode;
+    const int imeMode = PropRead<int>(bag, "IMEMode", 0);
     m_decPlace = PropRead<int>(bag, "DecPlace", 0);
     setPasswordChar(PropRead<QString>(bag, "PasswordChar", QString()));
     m_autoTab = PropRead<bool>(bag, "AutoTab", true);
@@ -338,7 +336,7 @@ void VXText::UserControl_ReadProperties(const QVariantMap &bag)
     m_box->setFrame(m_borderStyle != 0);
     m_topMagin = PropRead<int>(bag, "TopMagin", 0);
     UserControl_Resize();
-    setIMEMode(m_rememberedIme);
+    setIMEMode(imeMode);
     m_loading = false;
 }
 
@@ -376,8 +374,6 @@ void VXText::enterBox()
         setOwnColour(OleToColor(m_focusParam));
     }
     m_box->setSelection(0, int(m_box->text().size()));
-    if (m_imeMode != m_rememberedIme)
-        setIMEMode(m_rememberedIme);
 }
 
 void VXText::leaveBox()
@@ -413,7 +409,6 @@ void VXText::leaveBox()
             m_box->setText(CutToBytes(m_box->text(), m_maxLength));
         }
     }
-    m_rememberedIme = m_imeMode;
 }
 
 void VXText::onChange()

@@ -117,7 +117,6 @@ private:
     int m_topMagin = 0;
     bool m_bChanged = false;
     int m_imeMode = 0;
-    int m_rememberedIme = 0;
     int m_maxLength = 0;
     quint32 m_foreColor = 0x80000008u;
     quint32 m_backColor = 0x00FFFFFFu;
