@@ -61,13 +61,7 @@ bool IsUsedIn(const QString &table, const QString &field, const QVariant &value,
             bound = d;
         }
     }
-    QString c = field + QStringLiteral(" = ?");
-    QVariantList params{bound};
-    if (!cond.isEmpty()) {
-        c += QStringLiteral(" AND ") + cond;
-        params += condParams;
-    }
-    if (GetCount(table, c, params) <= 0)
+    if (CountEqual(table, field, bound, cond, condParams) <= 0)
         return false;
     if (showMsg)
         MsgInfo(QStringLiteral("해당 데이터가 「") + usedIn + QStringLiteral("」에서 사용중이기 때문에 삭제할 수 없습니다."));

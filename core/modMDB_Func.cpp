@@ -145,17 +145,23 @@ QString GetNextCode(const QString &table, const QString &column, int width, cons
     return digits;
 }
 
-bool IsDuplicate(const QString &table, const QString &column, const QString &value, const QString &cond,
-                 const QVariantList &params, bool ask, const QString &label, const QString &shown)
+long long CountEqual(const QString &table, const QString &column, const QVariant &value, const QString &cond,
+                     const QVariantList &params)
 {
     CheckIdentifier(column);
     QString c = column + QStringLiteral(" = ?");
-    QVariantList all{CutAtNul(value)};
+    QVariantList all{value};
     if (!cond.isEmpty()) {
         c += QStringLiteral(" AND ") + cond;
         all += params;
     }
-    if (GetCount(table, c, all) == 0)
+    return GetCount(table, c, all);
+}
+
+bool IsDuplicate(const QString &table, const QString &column, const QString &value, const QString &cond,
+                 const QVariantList &params, bool ask, const QString &label, const QString &shown)
+{
+    if (CountEqual(table, column, CutAtNul(value), cond, params) == 0)
         return false;
     if (!ask)
         return true;
@@ -169,11 +175,7 @@ bool IsDuplicate(const QString &table, const QString &column, const QString &val
 bool IsExistNum(const QString &table, const QString &column, long long number, const QString &cond,
                 const QVariantList &params)
 {
-    CheckIdentifier(column);
-    QString c = column + QStringLiteral(" = ") + QString::number(number);
-    if (!cond.isEmpty())
-        c += QStringLiteral(" AND ") + cond;
-    return GetCount(table, c, params) != 0;
+    return CountEqual(table, column, qlonglong(number), cond, params) != 0;
 }
 
 long long GetIdentity() { return MainConn().lastInsertId(); }

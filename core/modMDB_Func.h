@@ -22,6 +22,9 @@ double MDACVersionNumber(const QString &version);
 // These raise DbError on a failed statement and show nothing:
 QVariant GetSqlValue(const QString &sql, const QVariantList &params = {});
 long long GetCount(const QString &table, const QString &cond = QString(), const QVariantList &params = {});
+// Rows whose column equals value (bound), and cond with its params when given. Raises.
+long long CountEqual(const QString &table, const QString &column, const QVariant &value, const QString &cond,
+                     const QVariantList &params);
 long long GetNextMax(const QString &table, const QString &column, const QString &cond = QString(),
                      const QVariantList &params = {});
 // Raises DbErr::Overflow when the next code would need more digits than the width.
