@@ -245,7 +245,11 @@ void TstLogin::escapeAsks()
     QTRY_COMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, QString("프로그램을 종료하시겠습니까?"));
     QCOMPARE(boxes.boxes[0].icon, QString("question"));
-    QTest::qWait(50);
+    // A closing window goes at the next turn of the event loop, later on a busy machine.
+    if (closes)
+        QTRY_VERIFY(w.isNull());
+    else
+        QTest::qWait(50);
     QCOMPARE(w.isNull(), closes);
     QCOMPARE(ended, closes ? 1 : 0);
     if (!closes)
