@@ -145,11 +145,10 @@ void FrmSPPrint_PageSetup::OkClick()
         ValidateMargin(i);
     const int zoom = m_zoom->currentIndex();
     PrintProps next = gPrintProps;
-    auto twips = [](double inches) { return int(std::lround(inches * 1440)); };
-    next.PrintMarginTop = twips(MarginValue(2));
-    next.PrintMarginBottom = twips(MarginValue(3));
-    next.PrintMarginLeft = twips(MarginValue(0));
-    next.PrintMarginRight = twips(MarginValue(1));
+    next.PrintMarginTop = InchesToTwips(MarginValue(2));
+    next.PrintMarginBottom = InchesToTwips(MarginValue(3));
+    next.PrintMarginLeft = InchesToTwips(MarginValue(0));
+    next.PrintMarginRight = InchesToTwips(MarginValue(1));
     next.PrintOrientation = m_orient[0]->isChecked() ? 1 : 2;
     // Margins that leave no room for a row are refused before anything changes.
     if (gPrintSpread) {

@@ -130,15 +130,16 @@ QString BuildPrintFooter(bool printFoot, const QString &footText, const QString 
     return t;
 }
 
+int InchesToTwips(double inches) { return int(std::lround(inches * 1440)); }
+
 void ApplyPrintSettings(PrintProps &grid, const QString &sTitle, const QString &sHeadLeft,
                         const QString &sHeadCenter, int printOT, double fLeft, double fRight, double fTop,
                         double fBottom, bool bPrintFoot, const QString &sPrintFootText)
 {
-    auto twips = [](double inches) { return int(std::lround(inches * 1440)); };
-    grid.PrintMarginTop = twips(ReadPrintMargin(QStringLiteral("PrintMarginTop"), fTop));
-    grid.PrintMarginBottom = twips(ReadPrintMargin(QStringLiteral("PrintMarginBottom"), fBottom));
-    grid.PrintMarginLeft = twips(ReadPrintMargin(QStringLiteral("PrintMarginLeft"), fLeft));
-    grid.PrintMarginRight = twips(ReadPrintMargin(QStringLiteral("PrintMarginRight"), fRight));
+    grid.PrintMarginTop = InchesToTwips(ReadPrintMargin(QStringLiteral("PrintMarginTop"), fTop));
+    grid.PrintMarginBottom = InchesToTwips(ReadPrintMargin(QStringLiteral("PrintMarginBottom"), fBottom));
+    grid.PrintMarginLeft = InchesToTwips(ReadPrintMargin(QStringLiteral("PrintMarginLeft"), fLeft));
+    grid.PrintMarginRight = InchesToTwips(ReadPrintMargin(QStringLiteral("PrintMarginRight"), fRight));
     grid.PrintOrientation = ReadPrintOrientation(printOT);
     grid.PrintHeader = BuildPrintHeader(sTitle, sHeadLeft, sHeadCenter);
     grid.PrintFooter = BuildPrintFooter(bPrintFoot, sPrintFootText,

@@ -20,6 +20,8 @@ extern int gPrintZoomType;        // index into the preview zoom list
 QString PrintSettingsApp();
 QString GetPrintSetting(const QString &key, const QString &def);
 void SavePrintSetting(const QString &key, const QString &value);
+// Print margins are kept in inches and laid out in twips.
+int InchesToTwips(double inches);
 // A stored value that is not a number or out of range reads as the default.
 double ReadPrintMargin(const QString &key, double defInches); // 0 .. 9.99 inches
 int ReadPrintOrientation(int def);                             // 1 or 2
