@@ -1,3 +1,4 @@
+#include "controls/ImeGuard.h"
 #include "core/AppStart.h"
 #include "core/modMain.h"
 #include "core/modNTDrv.h"
@@ -8,6 +9,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     PrepareApplication(app);
+    ImeGuard::Install(app);
     RegisterBusinessWindows();
     RegisterPrintEntry();
     InstallLinuxNetDrive();

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +26,15 @@ public:
     TextBox(VXText *owner) : QLineEdit(owner), m_owner(owner) {}
     void baseKeyPress(QKeyEvent *e) { QLineEdit::keyPressEvent(e); }
     void baseInputMethod(QInputMethodEvent *e) { QLineEdit::inputMethodEvent(e); }
+    using QLineEdit::inputMethodQuery;
+    // A box for Latin letters keeps the input method away: the keys arrive as typed, whatever
+    // mode the input method is in, and that mode is untouched for the next box.
+    QVariant inputMethodQuery(Qt::InputMethodQuery q) const override
+    {
+        if (q == Qt::ImEnabled && m_owner->IMEMode() == VXText::ImeLatin)
+            return false;
+        return QLineEdit::inputMethodQuery(q);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override { m_owner->boxKeyPress(e); }
@@ -190,8 +201,9 @@ void VXText::setLocked(bool v)
 void VXText::setIMEMode(int v)
 {
     m_imeMode = v;
-    // Linux input methods take a hint: Latin letters and digits for the half-width mode.
-    m_box->setInputMethodHints(v == 8 ? Qt::ImhPreferLatin : Qt::ImhNone);
+    m_box->setInputMethodHints(v == ImeLatin ? Qt::ImhPreferLatin : Qt::ImhNone);
+    if (m_box->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
     report("IMEMode");
 }
 

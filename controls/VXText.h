@@ -40,6 +40,8 @@ public:
     void setLocked(bool v);
     // Read only: the text changed since the box last got the focus.
     bool bChanged() const { return m_bChanged; }
+    // Input-method mode: 0 left alone, 8 (ImeLatin) Latin letters and digits, 10 Hangul.
+    enum { ImeLatin = 8 };
     int IMEMode() const { return m_imeMode; }
     void setIMEMode(int v);
     int DecPlace() const { return m_decPlace; }

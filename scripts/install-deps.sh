@@ -9,6 +9,7 @@ PKGS=(
   fonts-nanum fonts-nanum-coding
   python3 python3-xlrd python3-xlwt poppler-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+  ibus ibus-hangul dconf-gsettings-backend xdotool
 )
 missing=()
 for p in "${PKGS[@]}"; do

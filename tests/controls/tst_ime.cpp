@@ -1,0 +1,254 @@
+// Hangul typed through a real input method: ibus with its Hangul engine (두벌식) on an X display
+// of the test's own (ime-session.sh), keys and clicks sent as X events by xdotool into the real
+// windows. A click while a syllable is being composed leaves that syllable once, in the box
+// where it was typed; a box for Latin letters takes Latin letters while the input method is in
+// Hangul mode, and the next box is in Hangul mode again.
+#include "../masterdata/MasterFixture.h"
+#include "../slips/SlipFixture.h"
+#include "controls/ImeGuard.h"
+#include "controls/VXText.h"
+#include "core/AppStart.h"
+#include "platform/RegistryStore.h"
+#include "grid/fpSpread.h"
+#include "masterdata/FBCar_save.h"
+#include "slips/FrmSlip_sale.h"
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+
+// Every input-method event the widgets get, seen before the program's own filters.
+class ImeLog : public QObject
+{
+public:
+    ImeLog() { qApp->installEventFilter(this); }
+    ~ImeLog() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::InputMethod) {
+            auto *ie = static_cast<QInputMethodEvent *>(e);
+            preedit[o] = ie->preeditString();
+            trace << o->objectName() + QLatin1Char('/') + o->metaObject()->className() + ':' + ie->preeditString() + '+' + ie->commitString();
+            if (!ie->commitString().isEmpty())
+                commits << ie->commitString();
+        }
+        return false;
+    }
+    QString preeditOf(QObject *o) const { return preedit.value(o); }
+    QHash<QObject *, QString> preedit;
+    QStringList commits;
+    QStringList trace;
+};
+
+bool xdotool(const QStringList &args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+// Latin keys of the 두벌식 layout, typed as X key events.
+void typeKeys(const QString &keys)
+{
+    QVERIFY(xdotool({"type", "--delay", "20", keys}));
+}
+
+void pressKey(const QString &key)
+{
+    QVERIFY(xdotool({"key", key}));
+}
+
+void clickAt(QWidget *w, QPoint local)
+{
+    const QPoint g = w->mapToGlobal(local);
+    QVERIFY(xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"}));
+}
+
+void clickInto(QWidget *w) { clickAt(w, w->rect().center()); }
+
+void showActive(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+// The late copy of a finished syllable, when the input method sends one, has come and gone.
+void letLateCopyPass(const ImeLog &log, const QString &syllable)
+{
+    (void)QTest::qWaitFor([&] { return log.commits.count(syllable) >= 2; }, 2000);
+    QTest::qWait(50);
+}
+
+} // namespace
+
+class TstIme : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void bareBoxes();
+    void vehicleDialog();
+    void slipGridNote();
+};
+
+void TstIme::initTestCase()
+{
+    const QString reason = qEnvironmentVariable("PELMORA_IME_UNAVAILABLE");
+    if (!reason.isEmpty())
+        QSKIP(qPrintable("no input method to type through: " + reason));
+    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+}
+
+// The set-up itself: r k s give 간, Tab keeps it; a click into the other box while 가 is being
+// composed leaves 가 in its box and nothing in the box clicked.
+void TstIme::bareBoxes()
+{
+    QWidget w;
+    auto *lay = new QVBoxLayout(&w);
+    auto *a = new QLineEdit;
+    auto *b = new QLineEdit;
+    lay->addWidget(a);
+    lay->addWidget(b);
+    w.resize(300, 100);
+    showActive(&w);
+    a->setFocus();
+    QTRY_VERIFY(a->hasFocus());
+    ImeLog log;
+    typeKeys("rks");
+    QTRY_COMPARE(log.preeditOf(a), QString("간"));
+    pressKey("Tab");
+    QTRY_COMPARE(a->text(), QString("간"));
+    QTRY_VERIFY(b->hasFocus());
+    typeKeys("rk");
+    QTRY_COMPARE(log.preeditOf(b), QString("가"));
+    clickInto(a);
+    QTRY_VERIFY(a->hasFocus());
+    QTRY_COMPARE(b->text(), QString("가"));
+    letLateCopyPass(log, "가");
+    QCOMPARE(a->text(), QString("간"));
+    QCOMPARE(b->text(), QString("가"));
+}
+
+// The vehicle dialog: the code box takes "ab12" as AB12 with the input method in Hangul mode;
+// the number and note boxes compose Hangul. A click into the next box while the last syllable is
+// being composed keeps each text whole in its own box; F2 stores them.
+void TstIme::vehicleDialog()
+{
+    using namespace MasterFixture;
+    Env env;
+    addOffice(1, "본사");
+    LoadAreaPartNames();
+    RegistryStore::SaveSetting(gAppTitle, "Config", FBCar_save::AutoCodeKey(), "0");
+    FBCar_save d;
+    d.SetFormMode(1, nullptr, "1");
+    showActive(&d);
+    VXText *code = d.htField(0);
+    VXText *number = d.htField(1);
+    VXText *note = d.htField(13);
+    QCOMPARE(code->IMEMode(), 8);
+    QCOMPARE(number->IMEMode(), 10);
+    ImeLog log;
+    clickInto(code->txtBox());
+    QTRY_VERIFY(code->txtBox()->hasFocus());
+    typeKeys("ab12");
+    QTRY_COMPARE(code->Text(), QString("AB12"));
+    clickInto(number->txtBox());
+    QTRY_VERIFY(number->txtBox()->hasFocus());
+    typeKeys("tjdnf");
+    QTRY_COMPARE(log.preeditOf(number->txtBox()), QString("울"));
+    clickInto(note->txtBox());
+    QTRY_VERIFY(note->txtBox()->hasFocus());
+    QTRY_COMPARE(number->Text(), QString("서울"));
+    letLateCopyPass(log, "울");
+    QCOMPARE(note->Text(), QString());
+    typeKeys("dirksdnsgod");
+    QTRY_COMPARE(log.preeditOf(note->txtBox()), QString("행"));
+    clickInto(code->txtBox());
+    QTRY_VERIFY(code->txtBox()->hasFocus());
+    QTRY_COMPARE(note->Text(), QString("야간운행"));
+    letLateCopyPass(log, "행");
+    QCOMPARE(code->Text(), QString("AB12"));
+    QCOMPARE(number->Text(), QString("서울"));
+    // Latin letters again after Hangul in the boxes before, whatever the input method's mode.
+    pressKey("End");
+    for (int i = 0; i < 4; ++i)
+        pressKey("BackSpace");
+    typeKeys("cd34");
+    QTRY_COMPARE(code->Text(), QString("CD34"));
+    BoxAnswerer boxes;
+    pressKey("F2");
+    QTRY_COMPARE(column("SELECT code || '|' || carno || '|' || bigo FROM car"), QStringList{"CD34|서울|야간운행"});
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+// The trip slip: 야간운행 typed into the first line's 비고 and left with Enter; 검정 typed into
+// the second line's 비고 and left by a click on the first line while 정 is being composed.
+// Each line keeps its own note.
+void TstIme::slipGridNote()
+{
+    SlipFixture f;
+    QVERIFY(f.ready);
+    auto *w = new FrmSlip_sale;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    showActive(w);
+    fpSpread *g = w->spList;
+    auto cell = [g](int col, int row) { return g->visualRect(g->model()->index(row - 1, col - 1)).center(); };
+    auto notes = [] {
+        return MasterFixture::column("SELECT seq || '|' || COALESCE(bigo, '') FROM sale_d ORDER BY seq");
+    };
+    ImeLog log;
+    BoxAnswerer boxes;
+    clickAt(g->viewport(), cell(7, 1));
+    QTRY_VERIFY(g->editor() && g->editor()->hasFocus() && g->ActiveCol() == 7);
+    typeKeys("dirksdnsgod");
+    QTRY_VERIFY2(g->editor() && log.preeditOf(g->editor()) == QString("행"), qPrintable(log.trace.join(' ')));
+    pressKey("Return");
+    QTRY_COMPARE(notes(), QStringList{"1|야간운행"});
+    QTRY_COMPARE(g->MaxRows(), 2);
+    clickAt(g->viewport(), cell(7, 2));
+    QTRY_VERIFY(g->editor() && g->editor()->hasFocus() && g->ActiveRow() == 2);
+    typeKeys("rjawjd");
+    QTRY_VERIFY(g->editor() && log.preeditOf(g->editor()) == QString("정"));
+    clickAt(g->viewport(), cell(7, 1));
+    QTRY_COMPARE(notes(), (QStringList{"1|야간운행", "2|검정"}));
+    letLateCopyPass(log, "정");
+    QCOMPARE(g->ActiveRow(), 1);
+    QVERIFY(g->editor() && g->editor()->hasFocus());
+    QCOMPARE(g->editor()->text(), QString("야간운행"));
+    QCOMPARE(notes(), (QStringList{"1|야간운행", "2|검정"}));
+    QCOMPARE(g->CellText(7, 1), QString("야간운행"));
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    w->close();
+}
+
+// The test needs a desktop of its own: unless it already runs on one, it starts itself again
+// under ime-session.sh, which sets up the display, the session bus and ibus.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("PELMORA_IME_SESSION")) {
+        const QByteArray script = qgetenv("PELMORA_SOURCE_DIR") + "/tests/controls/ime-session.sh";
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0 && access(script.constData(), R_OK) == 0) {
+            self[n] = 0;
+            std::vector<char *> args{const_cast<char *>("sh"), const_cast<char *>(script.constData()), self};
+            for (int i = 1; i < argc; ++i)
+                args.push_back(argv[i]);
+            args.push_back(nullptr);
+            qputenv("PELMORA_IME_SESSION", "1");
+            execv("/bin/sh", args.data());
+        }
+        qputenv("PELMORA_IME_UNAVAILABLE", "ime-session.sh not found (PELMORA_SOURCE_DIR)");
+    }
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+    ImeGuard::Install(app);
+    TstIme t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_ime.moc"
