@@ -9,7 +9,7 @@ PKGS=(
   fonts-nanum fonts-nanum-coding
   python3 python3-xlrd python3-xlwt poppler-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
-  ibus ibus-hangul dconf-gsettings-backend xdotool
+  ibus ibus-hangul dconf-gsettings-backend libglib2.0-bin xdotool
 )
 missing=()
 for p in "${PKGS[@]}"; do

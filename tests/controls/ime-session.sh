@@ -10,7 +10,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-ime.XXXXXX") || exit 1
 xpid=""
 dbus_pid=""
 ibus_pid=""
+child=""
 cleanup() {
+    [ -n "$child" ] && kill "$child" 2>/dev/null
     [ -n "$ibus_pid" ] && kill "$ibus_pid" 2>/dev/null && wait "$ibus_pid" 2>/dev/null
     [ -n "$dbus_pid" ] && kill "$dbus_pid" 2>/dev/null
     [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
@@ -68,7 +70,9 @@ if [ -z "$reason" ]; then
     # session's own folder (dconf under XDG_CONFIG_HOME).
     gsettings set org.freedesktop.ibus.engine.hangul initial-input-mode hangul
     gsettings set org.freedesktop.ibus.engine.hangul hangul-keyboard 2
-    export IBUS_ADDRESS="unix:path=$work/ibus-socket"
+    # Clients find the daemon through its address file; naming the file keeps it found when
+    # the program moves its own settings folder.
+    export IBUS_ADDRESS="unix:path=$work/ibus-socket" IBUS_ADDRESS_FILE="$work/ibus-address"
     ibus-daemon --panel=disable --emoji-extension=disable --address="$IBUS_ADDRESS" >"$work/ibus.log" 2>&1 &
     ibus_pid=$!
     if ! wait_for 15 ibus engine hangul || [ "$(timeout 2 ibus engine 2>/dev/null)" != hangul ]; then
@@ -80,4 +84,10 @@ if [ -n "$reason" ]; then
 else
     export QT_QPA_PLATFORM=xcb QT_IM_MODULE=ibus
 fi
-"$@"
+# In the background, so that a signal to this script ends the program and the desktop at once.
+"$@" &
+child=$!
+wait "$child"
+rc=$?
+child=""
+exit "$rc"
