@@ -32,7 +32,8 @@ public:
         if (e->type() == QEvent::InputMethod) {
             auto *ie = static_cast<QInputMethodEvent *>(e);
             preedit[o] = ie->preeditString();
-            trace << o->objectName() + QLatin1Char('/') + o->metaObject()->className() + ':' + ie->preeditString() + '+' + ie->commitString();
+            trace << QString::fromLatin1(o->metaObject()->className()) + ':' + ie->preeditString() + '+'
+                         + ie->commitString();
             if (!ie->commitString().isEmpty())
                 commits << ie->commitString();
         }
