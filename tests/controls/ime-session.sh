@@ -56,6 +56,8 @@ if [ -z "$reason" ]; then
     if wait_for 10 test -s "$work/display"; then
         export DISPLAY=":$(head -n1 "$work/display")"
         wait_for 10 xdotool getmouselocation || reason="the X display did not answer"
+        # A display that was taken already answers too, but it is not ours.
+        kill -0 "$xpid" 2>/dev/null || reason="Xvfb did not start on $DISPLAY"
     else
         reason="Xvfb did not start"
     fi
