@@ -1,4 +1,5 @@
 #include "grid/PrintRenderer.h"
+#include "grid/PrintQueue.h"
 #include "grid/PrintSource.h"
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -386,6 +387,7 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
     int first = 1, last = 1;
     if (!r.PagesToPrint(first, last, error))
         return false;
+    printer.setDocName(props.PrintJobName);
     QPainter p;
     if (!p.begin(&printer)) {
         if (error)
@@ -401,6 +403,13 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
         r.PaintPage(p, page);
         p.restore();
     }
-    p.end();
+    const bool ended = p.end();
+    if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+        if (error)
+            *error = QStringLiteral("인쇄를 마치지 못했습니다. 프린터를 확인하십시오.");
+        return false;
+    }
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        return PrintQueueTookJob(printer.printerName(), error);
     return true;
 }

@@ -219,7 +219,7 @@ void TestPrintCodes::newTextsAndSlashes()
     QCOMPARE(rendered(out), QStringLiteral("서울/경기||#cm/n"));
     QCOMPARE(ParseHfDocument(out).lines[0].cells[2].text, QStringLiteral("<Page Number>cm/n"));
     // The standard header with such a name: it reads as text.
-    QCOMPARE(rendered(BuildPrintHeader(QStringLiteral("A"), QString(), HfEscapeText(QStringLiteral("서울/경기"), HfFont()))),
+    QCOMPARE(rendered(BuildPrintHeader(QStringLiteral("A"), QString(), QStringLiteral("서울/경기"))),
              QStringLiteral("|A|\n||\n|서울/경기|"));
 }
 
