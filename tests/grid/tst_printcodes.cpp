@@ -221,6 +221,10 @@ void TestPrintCodes::newTextsAndSlashes()
     // The standard header with such a name: it reads as text.
     QCOMPARE(rendered(BuildPrintHeader(QStringLiteral("A"), QString(), QStringLiteral("서울/경기"))),
              QStringLiteral("|A|\n||\n|서울/경기|"));
+    // So do a title and a footer text.
+    QCOMPARE(rendered(BuildPrintHeader(QStringLiteral("A/n B"), QStringLiteral("/l"), QString())),
+             QStringLiteral("|A/n B|\n||\n/l||"));
+    QCOMPARE(rendered(BuildPrintFooter(false, QStringLiteral("x/p\r\ny/"), kDate)), QStringLiteral("x/p||\ny/||"));
 }
 
 void TestPrintCodes::emptyAndDroppedLines()
