@@ -297,12 +297,21 @@ void PrintRenderer::paintCells(QPainter &p, const Band &colBand, const Band &row
 
     QPen gridPen(m_props.PrintColor ? m_src.GridColor() : QColor(128, 128, 128));
     gridPen.setWidthF(8);
+    const int firstData = m_headerRows.size();
     for (int ri = 0; ri < rows.size(); ++ri) {
         for (int ci = 0; ci < cols.size(); ++ci) {
             const int r = rows[ri], c = cols[ci];
             int ar = r, ac = c, nr = 1, nc = 1;
             QRectF rect(xs[ci], ys[ri], xs[ci + 1] - xs[ci], ys[ri + 1] - ys[ri]);
-            if (m_src.Span(r, c, ar, ac, nr, nc) && (nr > 1 || nc > 1)) {
+            // A merged column's run: its text once at the top of the run on this page, so a run
+            // that crosses a page break shows it again on the next page; no lines inside the run.
+            bool mergedUp = false, mergedDown = false;
+            const bool spanned = m_src.Span(r, c, ar, ac, nr, nc) && (nr > 1 || nc > 1);
+            if (!spanned && c >= 1 && ri >= firstData) {
+                mergedUp = ri > firstData && m_src.MergedWithAbove(r, c);
+                mergedDown = ri + 1 < rows.size() && m_src.MergedWithAbove(rows[ri + 1], c);
+            }
+            if (spanned) {
                 // A span is drawn once, at its first cell on this page, over its cells here.
                 auto firstIn = [](const QVector<int> &v, int from, int count) {
                     for (int i = 0; i < v.size(); ++i)
@@ -333,7 +342,7 @@ void PrintRenderer::paintCells(QPainter &p, const Band &colBand, const Band &row
             }
             if (back.isValid() && back != QColor(Qt::white))
                 p.fillRect(rect, back);
-            if (!cell.text.isEmpty()) {
+            if (!cell.text.isEmpty() && !mergedUp) {
                 p.save();
                 p.setClipRect(rect);
                 p.setFont(cellFont(cell.font, s));
@@ -344,7 +353,16 @@ void PrintRenderer::paintCells(QPainter &p, const Band &colBand, const Band &row
             if (m_props.PrintGrid) {
                 p.setPen(gridPen);
                 p.setBrush(Qt::NoBrush);
-                p.drawRect(rect);
+                if (!mergedUp && !mergedDown) {
+                    p.drawRect(rect);
+                } else {
+                    p.drawLine(rect.topLeft(), rect.bottomLeft());
+                    p.drawLine(rect.topRight(), rect.bottomRight());
+                    if (!mergedUp)
+                        p.drawLine(rect.topLeft(), rect.topRight());
+                    if (!mergedDown)
+                        p.drawLine(rect.bottomLeft(), rect.bottomRight());
+                }
             }
         }
     }
