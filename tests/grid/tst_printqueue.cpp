@@ -46,6 +46,8 @@ public:
         const QString cupsd = QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/usr/bin", "/sbin"});
         if (cupsd.isEmpty())
             return QStringLiteral("cupsd is not installed");
+        if (::geteuid() != 0)
+            return QStringLiteral("cupsd with a configuration of its own needs root");
         if (!QFileInfo::exists("/usr/lib/cups/daemon/cups-exec"))
             return QStringLiteral("the CUPS helpers are not installed");
         if (m_proc.state() != QProcess::NotRunning)
