@@ -54,8 +54,8 @@ public:
 class fpSpread;
 
 // The grid control as a print source: the cells as the grid draws them (display text, the
-// odd/even and header colours, red negatives), its spans and merged columns, hidden rows and columns, sizes and
-// selected block.
+// odd/even and header colours, red negatives), its spans and merged columns, hidden rows and
+// columns, sizes and selected block.
 class GridPrintSource : public PrintSource
 {
 public:
