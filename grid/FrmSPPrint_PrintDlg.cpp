@@ -186,7 +186,8 @@ bool FrmSPPrint_PrintDlg::PrintSpread()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString err;
-    const bool ok = PrintSheet(*gPrintSpread, gPrintProps, PrintPrinter(), &err);
+    QPrinter *printer = PrinterForPrint(&err);
+    const bool ok = printer && PrintSheet(*gPrintSpread, gPrintProps, *printer, &err);
     QApplication::restoreOverrideCursor();
     if (!ok)
         MsgWarn(err);
@@ -206,5 +207,6 @@ void FrmSPPrint_PrintDlg::Command2_Click()
 void FrmSPPrint_PrintDlg::Command4_Click()
 {
     QPrintDialog dlg(&PrintPrinter(), this);
-    dlg.exec();
+    if (dlg.exec() == QDialog::Accepted)
+        NotePrinterChoice();
 }

@@ -206,6 +206,13 @@ QString HfEscapeText(const QString &text, const HfFont &font)
     return out;
 }
 
+QString HfLiteral(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('/'), QLatin1String("//"));
+    return out;
+}
+
 static QString shownText(const HfToken &t)
 {
     switch (t.type) {

@@ -114,3 +114,6 @@ HfDocument ParseHfDocument(const QString &codes, HfParseError *error = nullptr);
 QString WriteHfDocument(const HfDocument &doc);
 // The code text of a part's shown text: "/" as "//", the page placeholders as /p and /pc.
 QString HfEscapeText(const QString &text, const HfFont &font);
+// A text from data or a caption as it must stand in the codes to print as itself: every "/"
+// doubled, so that nothing in it is read as a code.
+QString HfLiteral(const QString &text);

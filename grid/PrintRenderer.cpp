@@ -1,4 +1,5 @@
 #include "grid/PrintRenderer.h"
+#include "grid/PrintQueue.h"
 #include "grid/PrintSource.h"
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -296,12 +297,21 @@ void PrintRenderer::paintCells(QPainter &p, const Band &colBand, const Band &row
 
     QPen gridPen(m_props.PrintColor ? m_src.GridColor() : QColor(128, 128, 128));
     gridPen.setWidthF(8);
+    const int firstData = m_headerRows.size();
     for (int ri = 0; ri < rows.size(); ++ri) {
         for (int ci = 0; ci < cols.size(); ++ci) {
             const int r = rows[ri], c = cols[ci];
             int ar = r, ac = c, nr = 1, nc = 1;
             QRectF rect(xs[ci], ys[ri], xs[ci + 1] - xs[ci], ys[ri + 1] - ys[ri]);
-            if (m_src.Span(r, c, ar, ac, nr, nc) && (nr > 1 || nc > 1)) {
+            // A merged column's run: its text once at the top of the run on this page, so a run
+            // that crosses a page break shows it again on the next page; no lines inside the run.
+            bool mergedUp = false, mergedDown = false;
+            const bool spanned = m_src.Span(r, c, ar, ac, nr, nc) && (nr > 1 || nc > 1);
+            if (!spanned && c >= 1 && ri >= firstData) {
+                mergedUp = ri > firstData && m_src.MergedWithAbove(r, c);
+                mergedDown = ri + 1 < rows.size() && m_src.MergedWithAbove(rows[ri + 1], c);
+            }
+            if (spanned) {
                 // A span is drawn once, at its first cell on this page, over its cells here.
                 auto firstIn = [](const QVector<int> &v, int from, int count) {
                     for (int i = 0; i < v.size(); ++i)
@@ -332,7 +342,7 @@ void PrintRenderer::paintCells(QPainter &p, const Band &colBand, const Band &row
             }
             if (back.isValid() && back != QColor(Qt::white))
                 p.fillRect(rect, back);
-            if (!cell.text.isEmpty()) {
+            if (!cell.text.isEmpty() && !mergedUp) {
                 p.save();
                 p.setClipRect(rect);
                 p.setFont(cellFont(cell.font, s));
@@ -343,7 +353,16 @@ void PrintRenderer::paintCells(QPainter &p, const Band &colBand, const Band &row
             if (m_props.PrintGrid) {
                 p.setPen(gridPen);
                 p.setBrush(Qt::NoBrush);
-                p.drawRect(rect);
+                if (!mergedUp && !mergedDown) {
+                    p.drawRect(rect);
+                } else {
+                    p.drawLine(rect.topLeft(), rect.bottomLeft());
+                    p.drawLine(rect.topRight(), rect.bottomRight());
+                    if (!mergedUp)
+                        p.drawLine(rect.topLeft(), rect.topRight());
+                    if (!mergedDown)
+                        p.drawLine(rect.bottomLeft(), rect.bottomRight());
+                }
             }
         }
     }
@@ -386,6 +405,7 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
     int first = 1, last = 1;
     if (!r.PagesToPrint(first, last, error))
         return false;
+    printer.setDocName(props.PrintJobName);
     QPainter p;
     if (!p.begin(&printer)) {
         if (error)
@@ -401,6 +421,13 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
         r.PaintPage(p, page);
         p.restore();
     }
-    p.end();
+    const bool ended = p.end();
+    if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+        if (error)
+            *error = QStringLiteral("인쇄를 마치지 못했습니다. 프린터를 확인하십시오.");
+        return false;
+    }
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        return PrintQueueTookJob(printer.printerName(), error);
     return true;
 }

@@ -19,6 +19,7 @@ struct PrintProps
     int PrintOrientation = 1;      // 1 portrait, 2 landscape
     QString PrintHeader;           // header/footer codes
     QString PrintFooter;
+    QString PrintJobName;          // the job's name in the print queue and the PDF's title
     bool PrintColHeaders = true;
     bool PrintRowHeaders = true;
     bool PrintGrid = true;

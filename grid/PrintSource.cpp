@@ -70,6 +70,11 @@ bool GridPrintSource::Span(int row, int col, int &anchorRow, int &anchorCol, int
     return true;
 }
 
+bool GridPrintSource::MergedWithAbove(int row, int col) const
+{
+    return row >= 1 && col >= 1 && m_grid.IsMergedWithAbove(col, row);
+}
+
 QColor GridPrintSource::GridColor() const
 {
     const QColor c = m_grid.GridColor();

@@ -39,6 +39,13 @@ public:
         Q_UNUSED(row) Q_UNUSED(col) Q_UNUSED(anchorRow) Q_UNUSED(anchorCol) Q_UNUSED(rows) Q_UNUSED(cols)
         return false;
     }
+    // A data cell that the grid shows as one with the cell above it (a merged column): the run
+    // shows its text once, at its top, with no lines inside.
+    virtual bool MergedWithAbove(int row, int col) const
+    {
+        Q_UNUSED(row) Q_UNUSED(col)
+        return false;
+    }
     virtual QColor GridColor() const { return QColor(192, 192, 192); }
     // The selected block: x/width columns, y/height rows; empty when nothing is selected.
     virtual QRect SelectedBlock() const { return QRect(); }
@@ -47,8 +54,8 @@ public:
 class fpSpread;
 
 // The grid control as a print source: the cells as the grid draws them (display text, the
-// odd/even and header colours, red negatives), its spans, hidden rows and columns, sizes and
-// selected block.
+// odd/even and header colours, red negatives), its spans and merged columns, hidden rows and
+// columns, sizes and selected block.
 class GridPrintSource : public PrintSource
 {
 public:
@@ -63,6 +70,7 @@ public:
     bool RowHidden(int row) const override;
     bool ColHidden(int col) const override;
     bool Span(int row, int col, int &anchorRow, int &anchorCol, int &rows, int &cols) const override;
+    bool MergedWithAbove(int row, int col) const override;
     QColor GridColor() const override;
     QRect SelectedBlock() const override;
 

@@ -1,11 +1,13 @@
 #include "grid/modSpreadPrint.h"
 #include "grid/FrmSPPrint_Preview.h"
+#include "grid/PrintQueue.h"
 #include "platform/RegistryStore.h"
 #include <QDate>
 #include <QDialog>
 #include <QLocale>
 #include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <cmath>
 #include <memory>
 
@@ -117,16 +119,17 @@ QString PrintFontLiterals()
 
 QString BuildPrintHeader(const QString &title, const QString &headLeft, const QString &headCenter)
 {
-    return PrintFontLiterals() + QStringLiteral("/f1/c") + title + QStringLiteral("/n/n/f2/l") + headLeft
-        + QStringLiteral("/f4/c") + headCenter + QStringLiteral("/n");
+    // The texts come from captions and data (an office named "서울/경기"): they print as they stand.
+    return PrintFontLiterals() + QStringLiteral("/f1/c") + HfLiteral(title) + QStringLiteral("/n/n/f2/l")
+        + HfLiteral(headLeft) + QStringLiteral("/f4/c") + HfLiteral(headCenter) + QStringLiteral("/n");
 }
 
 QString BuildPrintFooter(bool printFoot, const QString &footText, const QString &date)
 {
-    QString t = footText;
+    QString t = HfLiteral(footText);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("/n"));
     if (printFoot)
-        t += PrintFontLiterals() + QStringLiteral("/n/f3/lPage:/p///pc/f5/r출력일:") + date;
+        t += PrintFontLiterals() + QStringLiteral("/n/f3/lPage:/p///pc/f5/r출력일:") + HfLiteral(date);
     return t;
 }
 
@@ -142,6 +145,7 @@ void ApplyPrintSettings(PrintProps &grid, const QString &sTitle, const QString &
     grid.PrintMarginRight = InchesToTwips(ReadPrintMargin(QStringLiteral("PrintMarginRight"), fRight));
     grid.PrintOrientation = ReadPrintOrientation(printOT);
     grid.PrintHeader = BuildPrintHeader(sTitle, sHeadLeft, sHeadCenter);
+    grid.PrintJobName = sTitle.isEmpty() ? gPrintRegKey : sTitle;
     grid.PrintFooter = BuildPrintFooter(bPrintFoot, sPrintFootText,
                                         QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
     if (gPrintScaleMethod != 0)
@@ -161,15 +165,55 @@ void ApplyPrintSettings(PrintProps &grid, const QString &sTitle, const QString &
 // ---- printer ------------------------------------------------------------------------------
 
 static QPrinter *gPrintTarget = nullptr;
+static std::unique_ptr<QPrinter> gOwnPrinter;
+static QString gChosenPrinter; // picked in the printer dialog; empty: the system's default
+static bool gChosenFile = false; // the printer dialog chose to print into a file
 
 QPrinter &PrintPrinter()
 {
     if (gPrintTarget)
         return *gPrintTarget;
-    static std::unique_ptr<QPrinter> own;
-    if (!own)
-        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *own;
+    if (!gOwnPrinter)
+        gOwnPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *gOwnPrinter;
+}
+
+void NotePrinterChoice()
+{
+    if (gPrintTarget)
+        return;
+    const QPrinter &p = PrintPrinter();
+    gChosenFile = p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty();
+    gChosenPrinter = p.outputFormat() == QPrinter::NativeFormat ? p.printerName() : QString();
+}
+
+QPrinter *PrinterForPrint(QString *error)
+{
+    if (gPrintTarget)
+        return gPrintTarget;
+    QPrinter &own = PrintPrinter();
+    if (gChosenFile)
+        return &own;
+    // Looked up at each print: a printer made while the print service was down prints nowhere,
+    // and the default may have changed since.
+    const QString name = gChosenPrinter.isEmpty() ? QPrinterInfo::defaultPrinterName() : gChosenPrinter;
+    if (name.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("사용할 수 있는 프린터가 없습니다.\r\n인쇄 서비스가 실행 중인지, 프린터가 설치되어 있는지 확인하십시오.");
+        return nullptr;
+    }
+    if (!PrintQueueReady(name, error))
+        return nullptr;
+    if (own.outputFormat() != QPrinter::NativeFormat || own.printerName() != name) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+        if (info.isNull()) {
+            if (error)
+                *error = QStringLiteral("프린터 '%1'을(를) 찾을 수 없습니다.").arg(name);
+            return nullptr;
+        }
+        gOwnPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    return gOwnPrinter.get();
 }
 
 void SetPrintTarget(QPrinter *printer) { gPrintTarget = printer; }

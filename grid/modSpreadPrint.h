@@ -56,8 +56,13 @@ QStringList PreviewZoomTexts();
 void SetPreviewZoom(int index);
 
 // ---- the printer
-// The one printer of the print windows: the printer dialog sets it up and printing uses it.
+// The printer that the printer dialog sets up and the preview lays its pages out for.
 QPrinter &PrintPrinter();
+// Keeps what the printer dialog chose, once it was accepted: a queue, or a file.
+void NotePrinterChoice();
+// The printer to print on now: the queue chosen in the printer dialog, else the system's
+// default as it is now; nullptr with a message when there is none or it cannot be reached.
+QPrinter *PrinterForPrint(QString *error);
 // Prints there instead of the own printer (tests); nullptr goes back to the own one.
 void SetPrintTarget(QPrinter *printer);
 

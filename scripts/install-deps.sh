@@ -6,6 +6,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlcipher-dev sqlcipher libsodium-dev qtkeychain-qt6-dev
   libsmbclient-dev samba smbclient cifs-utils
+  libcups2-dev cups-daemon
   fonts-nanum fonts-nanum-coding
   python3 python3-xlrd python3-xlwt poppler-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools

@@ -219,8 +219,12 @@ void TestPrintCodes::newTextsAndSlashes()
     QCOMPARE(rendered(out), QStringLiteral("서울/경기||#cm/n"));
     QCOMPARE(ParseHfDocument(out).lines[0].cells[2].text, QStringLiteral("<Page Number>cm/n"));
     // The standard header with such a name: it reads as text.
-    QCOMPARE(rendered(BuildPrintHeader(QStringLiteral("A"), QString(), HfEscapeText(QStringLiteral("서울/경기"), HfFont()))),
+    QCOMPARE(rendered(BuildPrintHeader(QStringLiteral("A"), QString(), QStringLiteral("서울/경기"))),
              QStringLiteral("|A|\n||\n|서울/경기|"));
+    // So do a title and a footer text.
+    QCOMPARE(rendered(BuildPrintHeader(QStringLiteral("A/n B"), QStringLiteral("/l"), QString())),
+             QStringLiteral("|A/n B|\n||\n/l||"));
+    QCOMPARE(rendered(BuildPrintFooter(false, QStringLiteral("x/p\r\ny/"), kDate)), QStringLiteral("x/p||\ny/||"));
 }
 
 void TestPrintCodes::emptyAndDroppedLines()

@@ -163,6 +163,9 @@ void TestPrintGrid::printsToPdf()
     }
     if (last == total)
         QVERIFY(all.contains(QStringLiteral("V%1").arg(m_rows3, 4, 10, QLatin1Char('0'))));
+    // The document is named after what is printed.
+    QVERIFY2(QRegularExpression(QStringLiteral("Title:\\s+") + kTitle + QStringLiteral("\n")).match(pdfInfo(m_pdf)).hasMatch(),
+             qPrintable(pdfInfo(m_pdf)));
     const QRegularExpression size(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"));
     const auto m = size.match(pdfInfo(m_pdf));
     QVERIFY(m.hasMatch());

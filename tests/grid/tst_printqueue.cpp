@@ -1,0 +1,369 @@
+// Printing onto a real CUPS queue: a cupsd of the test's own (its own configuration, spool
+// and socket in a temporary folder) with one queue whose backend writes each job into a
+// folder. The print service is stopped and started under the running program.
+#include "TestEnv.h"
+#include "grid/cFpPreview.h"
+#include "tst_printkit.h"
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cups/cups.h>
+#include <csignal>
+#include <unistd.h>
+#include <utility>
+
+using namespace printkit;
+
+namespace {
+const QString kTitle = QStringLiteral("차량별 수입지출 현황");
+const QString kKey = QStringLiteral("FrmRPT_car1");
+const char *const kQueue = "PelmoraTest";
+
+bool writeFile(const QString &path, const QString &text, QFileDevice::Permissions perms = {})
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(text.toUtf8());
+    f.close();
+    return perms == QFileDevice::Permissions() || f.setPermissions(perms);
+}
+
+// cupsd on a socket in its own folder; one raw queue, the default, whose backend copies each
+// job to out/job-<id>.pdf and its name to out/job-<id>.title.
+class CupsServer
+{
+public:
+    ~CupsServer() { stop(); }
+
+    // Empty on success, else why the print service cannot run here.
+    QString start()
+    {
+        const QString cupsd = QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/usr/bin", "/sbin"});
+        if (cupsd.isEmpty())
+            return QStringLiteral("cupsd is not installed");
+        if (::geteuid() != 0)
+            return QStringLiteral("cupsd with a configuration of its own needs root");
+        if (!QFileInfo::exists("/usr/lib/cups/daemon/cups-exec"))
+            return QStringLiteral("the CUPS helpers are not installed");
+        if (m_proc.state() != QProcess::NotRunning)
+            return QString();
+        const QString d = m_dir.path();
+        if (!m_written) {
+            if (!configure(d))
+                return QStringLiteral("cannot write the CUPS configuration");
+            m_written = true;
+        }
+        m_proc.setProgram(cupsd);
+        m_proc.setArguments({"-f", "-c", d + "/conf/cupsd.conf", "-s", d + "/conf/cups-files.conf"});
+        m_proc.setProcessChannelMode(QProcess::MergedChannels);
+        m_proc.start();
+        if (!m_proc.waitForStarted(5000))
+            return QStringLiteral("cupsd did not start");
+        QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            QLocalSocket s;
+            s.connectToServer(socket());
+            if (s.waitForConnected(200))
+                return QString();
+            if (m_proc.state() == QProcess::NotRunning)
+                return "cupsd ended: " + QString::fromLocal8Bit(m_proc.readAll()) + log();
+            QThread::msleep(50);
+        }
+        return QStringLiteral("cupsd does not listen") + log();
+    }
+
+    void stop()
+    {
+        if (m_proc.state() == QProcess::NotRunning)
+            return;
+        m_proc.terminate();
+        if (!m_proc.waitForFinished(10000)) {
+            m_proc.kill();
+            m_proc.waitForFinished(2000);
+        }
+    }
+
+    QString socket() const { return m_dir.path() + "/cups.sock"; }
+    QString outDir() const { return m_dir.path() + "/out"; }
+    QStringList jobs() const { return QDir(outDir()).entryList({"job-*.title"}, QDir::Files); }
+
+    // A job that the backend wrote since `before`: its file and its name.
+    bool waitForNewJob(const QStringList &before, QString *pdf, QString *name) const
+    {
+        QString found;
+        (void)QTest::qWaitFor([&] {
+            for (const QString &j : jobs())
+                if (!before.contains(j))
+                    found = j;
+            return !found.isEmpty();
+        }, 15000);
+        QFile f(outDir() + "/" + found);
+        if (found.isEmpty() || !f.open(QIODevice::ReadOnly))
+            return false;
+        *name = QString::fromUtf8(f.readAll());
+        *pdf = outDir() + "/" + found.chopped(6) + ".pdf";
+        return true;
+    }
+
+private:
+    QString log() const
+    {
+        QFile f(m_dir.path() + "/log/error_log");
+        return f.open(QIODevice::ReadOnly) ? "\n" + QString::fromLocal8Bit(f.readAll().right(2000)) : QString();
+    }
+
+    bool configure(const QString &d)
+    {
+        QFile::setPermissions(d, QFileDevice::Permissions(0x7755));
+        for (const char *sub : {"conf", "spool", "spool/tmp", "cache", "state", "log", "out", "bin/backend"})
+            if (!QDir().mkpath(d + "/" + sub))
+                return false;
+        // The helpers and filters are the system's; only the backend is the test's.
+        for (const char *sub : {"daemon", "filter", "cgi-bin", "notifier", "monitor", "driver"})
+            QFile::link(QStringLiteral("/usr/lib/cups/") + sub, d + "/bin/" + sub);
+        const QString files = QStringLiteral(
+            "ServerRoot %1/conf\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
+            "StateDir %1/state\nServerBin %1/bin\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
+            "PageLog %1/log/page_log\nPrintcap %1/printcap\nFileDevice No\nSandboxing Relaxed\n"
+            "User lp\nGroup lp\nSystemGroup root\n").arg(d);
+        const QString server = QStringLiteral(
+            "LogLevel warn\nListen %1\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+            "PreserveJobHistory Yes\nPreserveJobFiles No\n"
+            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n").arg(socket());
+        const QString printers = QStringLiteral(
+            "<DefaultPrinter %1>\nInfo Pelmora test queue\nDeviceURI pelmoratest:%2\nState Idle\n"
+            "Accepting Yes\nShared No\nJobSheets none none\nErrorPolicy abort-job\n</DefaultPrinter>\n")
+                                     .arg(QLatin1String(kQueue), outDir());
+        // Run as root (owner-only rights): the job lands in the test's own folder.
+        const QString backend = QStringLiteral(
+            "#!/bin/sh\n[ $# -eq 0 ] && exit 0\ndir=${DEVICE_URI#pelmoratest:}\n"
+            "if [ -n \"$6\" ]; then cp \"$6\" \"$dir/job-$1.pdf\"; else cat > \"$dir/job-$1.pdf\"; fi\n"
+            "printf '%s' \"$3\" > \"$dir/job-$1.tmp\" && mv \"$dir/job-$1.tmp\" \"$dir/job-$1.title\"\n");
+        return writeFile(d + "/conf/cups-files.conf", files) && writeFile(d + "/conf/cupsd.conf", server)
+            && writeFile(d + "/conf/printers.conf", printers)
+            && writeFile(d + "/bin/backend/pelmoratest", backend,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_proc;
+    bool m_written = false;
+};
+
+// The list grid, read by the page renderer; `onCell` runs once at the first cell it reads
+// after it was set, which happens while the pages are being painted.
+class WatchedSource : public PrintSource
+{
+public:
+    explicit WatchedSource(const fpSpread &g) : m_src(g) {}
+    std::function<void()> onCell;
+    int RowCount() const override { return m_src.RowCount(); }
+    int ColCount() const override { return m_src.ColCount(); }
+    int HeaderRowCount() const override { return m_src.HeaderRowCount(); }
+    bool RowHeadersShown() const override { return m_src.RowHeadersShown(); }
+    PrintCell Cell(int row, int col) const override
+    {
+        if (auto f = std::exchange(const_cast<WatchedSource *>(this)->onCell, nullptr))
+            f();
+        return m_src.Cell(row, col);
+    }
+    int ColWidth(int col) const override { return m_src.ColWidth(col); }
+    int RowHeight(int row) const override { return m_src.RowHeight(row); }
+    bool RowHidden(int row) const override { return m_src.RowHidden(row); }
+    bool ColHidden(int col) const override { return m_src.ColHidden(col); }
+    bool Span(int row, int col, int &ar, int &ac, int &rows, int &cols) const override
+    {
+        return m_src.Span(row, col, ar, ac, rows, cols);
+    }
+    bool MergedWithAbove(int row, int col) const override { return m_src.MergedWithAbove(row, col); }
+    QColor GridColor() const override { return m_src.GridColor(); }
+    QRect SelectedBlock() const override { return m_src.SelectedBlock(); }
+
+private:
+    GridPrintSource m_src;
+};
+
+// The names of the queue's jobs, as the print service keeps them.
+QStringList queuedJobNames()
+{
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QString::fromUtf8(jobs[i].title);
+    cupsFreeJobs(n, jobs);
+    return out;
+}
+}
+
+class TestPrintQueue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void serviceDownAtStartThenBack();
+    void serviceStopsWhileRunning();
+    void serviceStopsDuringThePrint();
+
+private:
+    // Opens the preview and presses 인쇄 in it and in the print dialog; `then` runs in the
+    // print dialog after that press (the dialog is still open when the print failed).
+    void print(const std::function<void(FrmSPPrint_PrintDlg *)> &then);
+    // Presses 인쇄 in the print dialog; true when the print went and closed the windows,
+    // false when it failed and both stayed open.
+    static bool pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen);
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<CupsServer> m_cups;
+    cFpPreview m_entry;
+    fpSpread m_grid;
+};
+
+void TestPrintQueue::initTestCase()
+{
+    m_cups = std::make_unique<CupsServer>();
+    // Before anything asks CUPS: the program finds the test's service only.
+    qputenv("CUPS_SERVER", QFile::encodeName(m_cups->socket()));
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    m_env = std::make_unique<TestEnv>();
+    prepare();
+    m_entry.SetAppName(QStringLiteral("Pelmora"));
+    fillGrid(m_grid, 5);
+    // The service must be able to run here at all; the first test starts it under the program.
+    const QString why = m_cups->start();
+    if (!why.isEmpty())
+        QSKIP(qPrintable("no CUPS service of the test's own: " + why));
+    m_cups->stop();
+}
+
+void TestPrintQueue::cleanupTestCase()
+{
+    m_cups.reset();
+    m_env.reset();
+}
+
+void TestPrintQueue::print(const std::function<void(FrmSPPrint_PrintDlg *)> &then)
+{
+    onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    onModal<FrmSPPrint_PrintDlg>([then](FrmSPPrint_PrintDlg *d) { then(d); });
+    m_entry.SpreadPreview(&m_grid, kKey, kTitle, QString(), QStringLiteral("( 전표일자: 2024-03-01 ~ 2024-03-31 )"),
+                          1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
+}
+
+bool TestPrintQueue::pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen)
+{
+    QTest::mouseClick(d->Command2(), Qt::LeftButton);
+    QDialog *preview = OpenPrintWindow(PrintWindow::Preview);
+    *bothOpen = d->isVisible() && preview && preview->isVisible();
+    return !d->isVisible() && !(preview && preview->isVisible());
+}
+
+// The program's printer is first made while the service is down: no printer, a message, the
+// dialog and the preview stay. The service comes back: the next 인쇄 finds its default queue,
+// and the job arrives there under the report's name.
+void TestPrintQueue::serviceDownAtStartThenBack()
+{
+    BoxAnswerer boxes;
+    bool failedOpen = false, printed = false;
+    QString started;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        pressPrint(d, &failedOpen);
+        started = m_cups->start();
+        bool open = false;
+        printed = started.isEmpty() && pressPrint(d, &open);
+    });
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    QVERIFY(failedOpen);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+        "사용할 수 있는 프린터가 없습니다.\r\n인쇄 서비스가 실행 중인지, 프린터가 설치되어 있는지 확인하십시오.")});
+    QVERIFY(printed);
+
+    QString pdf, name;
+    QVERIFY2(m_cups->waitForNewJob({}, &pdf, &name), qPrintable(m_cups->jobs().join(',')));
+    QCOMPARE(name, kTitle);
+    QCOMPARE(queuedJobNames(), QStringList{kTitle});
+    const QString info = pdfInfo(pdf);
+    QVERIFY2(QRegularExpression(QStringLiteral("Title:\\s+") + kTitle + "\n").match(info).hasMatch(), qPrintable(info));
+    const QString text = pdfText(pdf).simplified();
+    QVERIFY2(text.contains(kTitle) && text.contains(QStringLiteral("V0005")), qPrintable(text));
+}
+
+// The service stops while the program runs, after a print that went: 인쇄 says so and keeps
+// the dialog and the preview; no job. Once it runs again, 인쇄 prints and closes both.
+void TestPrintQueue::serviceStopsWhileRunning()
+{
+    QVERIFY(m_cups->start().isEmpty());
+    BoxAnswerer boxes;
+    QStringList before = m_cups->jobs();
+    bool printed = false, failedOpen = false, open = false;
+    print([&](FrmSPPrint_PrintDlg *d) { printed = pressPrint(d, &open); });
+    QVERIFY(printed);
+    QString pdf, name;
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
+
+    before = m_cups->jobs();
+    QString restarted;
+    QStringList jobsWhileDown;
+    printed = false;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        m_cups->stop();
+        pressPrint(d, &failedOpen);
+        jobsWhileDown = m_cups->jobs();
+        restarted = m_cups->start();
+        printed = restarted.isEmpty() && pressPrint(d, &open);
+    });
+    QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
+    QVERIFY(failedOpen);
+    QCOMPARE(jobsWhileDown, before);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+        "사용할 수 있는 프린터가 없습니다.\r\n인쇄 서비스가 실행 중인지, 프린터가 설치되어 있는지 확인하십시오.")});
+    QVERIFY(printed);
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
+    QCOMPARE(name, kTitle);
+}
+
+// The service stops while the pages are being made, after the queue was found: the print
+// library ends the page stream as if all went well; the queue's answer says otherwise.
+void TestPrintQueue::serviceStopsDuringThePrint()
+{
+    QVERIFY(m_cups->start().isEmpty());
+    BoxAnswerer boxes;
+    const QStringList before = m_cups->jobs();
+    WatchedSource src(m_grid);
+    bool failedOpen = false, printed = false, open = false;
+    QString restarted;
+    onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    onModal<FrmSPPrint_PrintDlg>([&](FrmSPPrint_PrintDlg *d) {
+        src.onCell = [this] { m_cups->stop(); };
+        pressPrint(d, &failedOpen);
+        restarted = m_cups->start();
+        printed = restarted.isEmpty() && pressPrint(d, &open);
+    });
+    m_entry.SpreadPreview(src, kKey, kTitle, QString(), QString(), 1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
+    QVERIFY(failedOpen);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("인쇄 작업을 프린터 'PelmoraTest'에 보내지 못했습니다.")),
+             qPrintable(boxes.texts().first()));
+    QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
+    QVERIFY(printed);
+    QString pdf, name;
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
+    QCOMPARE(m_cups->jobs().size(), before.size() + 1);
+    QCOMPARE(name, kTitle);
+    m_cups->stop();
+}
+
+QTEST_MAIN(TestPrintQueue)
+#include "tst_printqueue.moc"
