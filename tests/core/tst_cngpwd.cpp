@@ -108,7 +108,7 @@ void TstCngPwd::checks()
     QFETCH(QString, message);
     QFETCH(int, focus);
     QFETCH(QString, nowValid);
-    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE code = '00'", {MakePwdHash(stored)});
+    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE code = '00'", {MakePwdHash(stored).value()});
     frmCngPwd d;
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -141,8 +141,8 @@ void TstCngPwd::checks()
 
 void TstCngPwd::allAdminRowsChange()
 {
-    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('00', '둘째', 'SECOND', ?)", {MakePwdHash("other")});
-    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('01', '사용자', 'USER', ?)", {MakePwdHash("user")});
+    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('00', '둘째', 'SECOND', ?)", {MakePwdHash("other").value()});
+    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('01', '사용자', 'USER', ?)", {MakePwdHash("user").value()});
     // The old password of either row is accepted; the new one goes to both.
     QVERIFY(frmCngPwd::CheckOldPwd("other"));
     QVERIFY(frmCngPwd::CheckOldPwd(""));

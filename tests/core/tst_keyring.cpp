@@ -47,7 +47,7 @@ void TstKeyring::loginRemembersPassword()
     TestEnv e;
     QVERIFY(e.createDatabase());
     QVERIFY(InitApp());
-    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE loginid = 'ADMIN'", {MakePwdHash("pw1")});
+    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE loginid = 'ADMIN'", {MakePwdHash("pw1").value()});
     auto *w = new FrmLogin;
     w->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<FrmLogin> p(w);
