@@ -70,6 +70,7 @@ private slots:
     void windowPositionKeepsFile();
     void settingKeepsFile();
     void databaseFullSaysSoInKorean();
+    void readOnlyDiskSaysSoInKorean();
 
 private:
     // Takes what is left of the disk, so that the next write fails with "no space".
@@ -244,6 +245,20 @@ void TstFullDisk::databaseFullSaysSoInKorean()
     QCOMPARE(boxes.texts(), QStringList{"Error 65549: 디스크 공간이 부족하여 데이터베이스에 쓸 수 없습니다."});
     // The refused statement left the database as it was.
     QCOMPARE(GetCount("options"), 0LL);
+}
+
+void TstFullDisk::readOnlyDiskSaysSoInKorean()
+{
+    const QString db = AppPath("DBS/dbMain.mdb");
+    QString why;
+    QVERIFY2(DbSchema::CreateMainDatabase(db, "k", &why), qPrintable(why));
+    const QByteArray disk = QFile::encodeName(m_env->root() + "/disk");
+    QVERIFY(::mount(nullptr, disk.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+    BoxAnswerer boxes;
+    QVERIFY(OpenDB(db, "k", false));
+    QCOMPARE(ExecSQL("INSERT INTO options (optname, optvalue) VALUES (?, ?)", {"a", "b"}), 0);
+    QCOMPARE(boxes.texts(), QStringList{"Error -2147467259: 읽기 전용 데이터베이스라 쓸 수 없습니다. "
+                                        "파일과 폴더의 쓰기 권한을 확인하세요."});
 }
 
 QTEST_MAIN(TstFullDisk)
