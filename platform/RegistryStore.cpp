@@ -56,13 +56,15 @@ static bool failed(const QString &path, const QString &reason)
 }
 
 // QSettings keeps the file in its own format but cannot tell a failed write. It works on a
-// scratch copy, which is read back whole (under a name QSettings has not cached) before the
-// bytes replace the real file through SafeFile; a failure leaves the real file as it was.
+// scratch copy beside the file, which is read back whole (under a name QSettings has not
+// cached) before its bytes replace the file through SafeFile; a failure leaves the file as
+// it was.
 static bool rewrite(const QString &app, const std::function<void(QSettings &)> &change)
 {
     const QString path = FilePath(app);
     QDir().mkpath(AppPaths::configFolder());
-    QTemporaryDir scratch;
+    // On the same disk as the file: it fails only where the file itself would.
+    QTemporaryDir scratch(AppPaths::configFolder() + QStringLiteral("/.scratch-XXXXXX"));
     if (!scratch.isValid())
         return failed(path, scratch.errorString());
     const QString work = scratch.path() + QStringLiteral("/work.ini");
