@@ -15,6 +15,7 @@
 #include "platform/ProfileIni.h"
 #include "platform/RegistryStore.h"
 #include <QDirIterator>
+#include <QProcess>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -71,6 +72,7 @@ private slots:
     void settingKeepsFile();
     void databaseFullSaysSoInKorean();
     void readOnlyDiskSaysSoInKorean();
+    void backupKeepsTheEarlierCopy();
 
 private:
     // Takes what is left of the disk, so that the next write fails with "no space".
@@ -259,6 +261,32 @@ void TstFullDisk::readOnlyDiskSaysSoInKorean()
     QCOMPARE(ExecSQL("INSERT INTO options (optname, optvalue) VALUES (?, ?)", {"a", "b"}), 0);
     QCOMPARE(boxes.texts(), QStringList{"Error -2147467259: 읽기 전용 데이터베이스라 쓸 수 없습니다. "
                                         "파일과 폴더의 쓰기 권한을 확인하세요."});
+}
+
+void TstFullDisk::backupKeepsTheEarlierCopy()
+{
+    // The database on a disk with room, the backup folder on the full one.
+    QVERIFY(m_env->createDatabase());
+    QVERIFY(RegistryStore::SaveSetting("Backup", "DB경로", "경로", m_env->home() + "/DBS"));
+    const QString target = AppPath("Backup");
+    QVERIFY(QDir().mkpath(target));
+    QFile earlier(target + "/dbMain.mdb");
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("the backup of yesterday");
+    earlier.close();
+    fillDisk();
+    QProcess p;
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert("PELMORA_QUIET", "1");
+    pe.insert("PELMORA_BACKUP_TARGET", target);
+    p.setProcessEnvironment(pe);
+    p.start(qEnvironmentVariable("PELMORA_BIN_DIR") + "/Oxtavin", {});
+    QVERIFY(p.waitForFinished(60000));
+    const QString said = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(said.contains("백업에 실패했습니다.\n디스크 공간이 부족하여"), qPrintable(said));
+    QCOMPARE(readAll(target + "/dbMain.mdb"), QByteArray("the backup of yesterday"));
+    QCOMPARE(filesUnder(target), QStringList{"dbMain.mdb:23"});
 }
 
 QTEST_MAIN(TstFullDisk)
