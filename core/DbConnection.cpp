@@ -33,10 +33,9 @@ DbConnection::DbConnection() = default;
 
 DbConnection::~DbConnection() { close(); }
 
-static int mapError(int rc, const char *msg)
+static int mapError(int rc, const QString &text)
 {
     const int primary = rc & 0xff;
-    const QString text = QString::fromUtf8(msg ? msg : "");
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return DbErr::Locked;
     if (primary == SQLITE_READONLY)
@@ -49,10 +48,42 @@ static int mapError(int rc, const char *msg)
     return 0x10000 + primary;
 }
 
+// The engine words its failures in English; the common ones a user meets are said in
+// Korean, the others keep the engine's text.
+static QString describe(int rc, const QString &text)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("디스크 공간이 부족하여 데이터베이스에 쓸 수 없습니다.");
+    case SQLITE_READONLY:
+        return QStringLiteral("읽기 전용 데이터베이스라 쓸 수 없습니다. 파일과 폴더의 쓰기 권한을 확인하세요.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("데이터베이스 파일을 열 수 없습니다.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("데이터베이스 파일이 손상되었습니다.");
+    case SQLITE_NOTADB:
+        return QStringLiteral("데이터베이스 암호가 틀렸거나 데이터베이스 파일이 아닙니다.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("다른 컴퓨터에서 데이터베이스를 사용 중입니다. 잠시 후 다시 하세요.");
+    case SQLITE_IOERR:
+        return QStringLiteral("데이터베이스 파일을 읽거나 쓰는 중 디스크 오류가 났습니다.");
+    case SQLITE_PERM:
+        return QStringLiteral("데이터베이스 파일에 접근할 권한이 없습니다.");
+    default:
+        return text;
+    }
+}
+
+DbError EngineError(int rc, const QString &engineText)
+{
+    const QString text = engineText.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : engineText;
+    return DbError(mapError(rc, text), describe(rc, text));
+}
+
 void DbConnection::fail(int rc) const
 {
-    const char *msg = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-    throw DbError(mapError(rc, msg), QString::fromUtf8(msg));
+    throw EngineError(rc, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));
 }
 
 void DbConnection::open(const QString &path, const QByteArray &key, bool readOnly, bool create)
@@ -68,7 +99,7 @@ void DbConnection::open(const QString &path, const QByteArray &key, bool readOnl
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw DbError(mapError(rc, nullptr), msg);
+        throw EngineError(rc, msg);
     }
     m_db = db;
     m_path = path;
@@ -148,7 +179,7 @@ static void bindAll(sqlite3 *db, sqlite3_stmt *st, const QVariantList &params)
             }
         }
         if (rc != SQLITE_OK)
-            throw DbError(0x10000 + rc, QString::fromUtf8(sqlite3_errmsg(db)));
+            throw EngineError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
     }
 }
 
@@ -277,7 +308,7 @@ void DbConnection::execScript(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DbError(mapError(rc, msg.toUtf8().constData()), msg);
+        throw EngineError(rc, msg);
     }
 }
 

@@ -20,6 +20,7 @@ constexpr int Locked = 3261;          // locked or busy on another computer
 constexpr int Unspecified = -2147467259; // 0x80004005: also a write on a read-only open
 constexpr int Constraint = 3022;      // duplicate key or refused constraint
 constexpr int Overflow = 6;           // a number or code that does not fit
+constexpr int UnknownFormat = 3343;   // a file that does not hold the program's database
 }
 
 // A failed statement, with its number and description.
@@ -38,6 +39,9 @@ private:
 
 // The error of a statement with no open connection.
 DbError NotConnectedError();
+// The error for an engine result code: its number in the numbering above and a
+// description the user can read (engineText: the engine's own words, when it gave any).
+DbError EngineError(int rc, const QString &engineText = QString());
 
 // Materialised, read-only rows of one query with their exact count. Moves forward like a
 // recordset (EOF, MoveNext, Fields) and can also be read by index.

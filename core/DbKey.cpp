@@ -1,5 +1,6 @@
 #include "core/DbKey.h"
 #include "platform/AppPaths.h"
+#include "platform/SafeFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,17 +56,11 @@ bool Create(QString *error)
     randombytes_buf(raw, sizeof raw);
     const QByteArray key = QByteArray(reinterpret_cast<const char *>(raw), sizeof raw).toHex();
     sodium_memzero(raw, sizeof raw);
-    const QByteArray p = QFile::encodeName(path);
-    const mode_t old = ::umask(077);
-    QFile f(path);
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(key + '\n') == key.size() + 1;
-    f.close();
-    ::umask(old);
-    ::chmod(p.constData(), 0600);
-    if (!ok) {
-        QFile::remove(path);
+    // Readable by its owner only from the first byte on.
+    SafeFile::Failure f;
+    if (!SafeFile::Write(path, key + '\n', &f, 0600)) {
         if (error)
-            *error = QStringLiteral("데이터베이스 키 파일을 쓸 수 없습니다: %1").arg(path);
+            *error = QStringLiteral("데이터베이스 키 파일을 쓸 수 없습니다: ") + f.reason;
         return false;
     }
     return true;

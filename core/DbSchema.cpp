@@ -90,6 +90,18 @@ int Version(DbConnection &db)
     return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
 }
 
+void CheckIsMainDatabase(DbConnection &db)
+{
+    const bool hasUsers = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                    {QStringLiteral("local_user")}).toInt() > 0;
+    if (Version(db) >= 1 && hasUsers)
+        return;
+    const bool empty = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() == 0;
+    throw DbError(DbErr::UnknownFormat,
+                  empty ? QStringLiteral("데이터베이스 파일이 비어 있습니다: %1").arg(db.path())
+                        : QStringLiteral("이 프로그램의 데이터베이스가 아닙니다: %1").arg(db.path()));
+}
+
 void Upgrade(DbConnection &db)
 {
     const int v = Version(db);

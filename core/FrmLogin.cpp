@@ -137,8 +137,15 @@ void FrmLogin::savePasswordChoice()
     const bool on = chkSavePwd->isChecked();
     RegistryStore::SaveSetting(gAppTitle, cfg(), QStringLiteral("SavePWD"), on ? QStringLiteral("1") : QStringLiteral("0"));
     const QString pwd = txtPass->text();
-    RegistryStore::SaveSetting(gAppTitle, cfg(), QStringLiteral("passwd"),
-                               on && !pwd.isEmpty() ? ProtectLoginPassword(pwd) : QString());
+    if (!on || pwd.isEmpty()) {
+        RegistryStore::SaveSetting(gAppTitle, cfg(), QStringLiteral("passwd"), QString());
+        return;
+    }
+    // Without the keyring (locked, not running) nothing new is remembered, and what was
+    // remembered stays for when the keyring is back.
+    const QString sealed = ProtectLoginPassword(pwd);
+    if (!sealed.isEmpty())
+        RegistryStore::SaveSetting(gAppTitle, cfg(), QStringLiteral("passwd"), sealed);
 }
 
 bool FrmLogin::CheckLogin(const QString &id, const QString &password)
@@ -207,8 +214,11 @@ void FrmLogin::DoLogin()
     if (LoginOK) {
         if (IdChanged)
             RegistryStore::SaveSetting(gAppTitle, cfg(), QStringLiteral("RecentID"), txtUser->text());
-        if (chkSavePwd->isChecked() && PwdTyped)
-            RegistryStore::SaveSetting(gAppTitle, cfg(), QStringLiteral("passwd"), ProtectLoginPassword(password));
+        if (chkSavePwd->isChecked() && PwdTyped) {
+            const QString sealed = ProtectLoginPassword(password);
+            if (!sealed.isEmpty() || password.isEmpty())
+                RegistryStore::SaveSetting(gAppTitle, cfg(), QStringLiteral("passwd"), sealed);
+        }
         close();
         return;
     }

@@ -13,4 +13,7 @@ std::optional<QByteArray> Protect(const QByteArray &plain);
 // sealed by another key.
 std::optional<QByteArray> Unprotect(const QByteArray &sealed);
 bool KeyringAvailable();
+// The keyring is asked once per start (a locked one counts as none, at once); this forgets
+// its answer as a new start would.
+void ForgetKeyringAnswer();
 }

@@ -78,8 +78,11 @@ bool frmCngPwd::CheckOldPwd(const QString &password)
 
 bool frmCngPwd::SaveNewPwd(const QString &password)
 {
-    return ExecSQL(QStringLiteral("UPDATE local_user SET loginpwd = ? WHERE code = ?"),
-                   {MakePwdHash(password), kAdminCode}) > 0;
+    // A hash that cannot be made (out of memory) must not store an empty password.
+    const std::optional<QString> stored = MakePwdHash(password);
+    if (!stored)
+        return false;
+    return ExecSQL(QStringLiteral("UPDATE local_user SET loginpwd = ? WHERE code = ?"), {*stored, kAdminCode}) > 0;
 }
 
 void frmCngPwd::onOK()

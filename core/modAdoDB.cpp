@@ -2,14 +2,19 @@
 #include "core/modMDB_Func.h"
 #include "core/modMsgBox.h"
 
+void ShowConnectError(const DbError &e)
+{
+    MsgWarn(QStringLiteral("DB 연결 실패") + "\r\n" + QString::number(e.number()) + " : " + e.description(),
+            QStringLiteral("오류"));
+}
+
 bool OpenConnection(DbConnection &conn, const QString &file, const QByteArray &password, bool readOnly)
 {
     try {
         conn.open(file, password, readOnly);
         return true;
     } catch (const DbError &e) {
-        MsgWarn(QStringLiteral("DB 연결 실패") + "\r\n" + QString::number(e.number()) + " : " + e.description(),
-                QStringLiteral("오류"));
+        ShowConnectError(e);
         return false;
     }
 }

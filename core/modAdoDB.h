@@ -8,5 +8,7 @@ bool OpenConnection(DbConnection &conn, const QString &file, const QByteArray &p
 // A read-only recordset on the given connection; false after the query-error box.
 bool OpenRs(DbConnection &conn, Recordset &rs, const QString &sql, const QVariantList &params = {},
             int cursorType = 0, int lockType = 1, int options = 1);
+// The "DB 연결 실패" box with the error's number and description.
+void ShowConnectError(const DbError &e);
 void CloseObj(Recordset &rs);
 void CloseObj(DbConnection &conn);

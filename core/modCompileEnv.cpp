@@ -3,6 +3,7 @@
 #include "core/modMain.h"
 #include "core/modMsgBox.h"
 #include "platform/RegistryStore.h"
+#include "platform/SafeFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,10 +43,8 @@ void EnsureDefaultPictures()
         if (!src.open(QIODevice::ReadOnly))
             continue;
         QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile out(target);
         // A folder that cannot be written leaves the window with its plain colour.
-        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            out.write(src.readAll());
+        SafeFile::Write(target, src.readAll());
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QWidget>
+#include <QPair>
+#include <QVector>
+#include <cerrno>
 #include <cmath>
 
 QString FormIniPath(const QString &stem) { return AppPath(QStringLiteral("FormIni/")) + stem + ".ini"; }
@@ -119,45 +122,73 @@ static bool ensureFolder()
 
 static QString num(double v, int digits) { return QString::number(v, 'g', digits); }
 
+// A file that could not be written is told, in the run-time error form; the file keeps
+// the settings it had.
+static void reportWriteFailure(const SafeFile::Failure &f, const char *procedure)
+{
+    const int number = (f.sysError == ENOSPC || f.sysError == EDQUOT) ? 61 : 75;
+    ShowRunError(number, f.reason, QString::fromLatin1(procedure), QStringLiteral("Module"), QStringLiteral("modFormIni"));
+}
+
+static void reportFolderFailure(const char *procedure)
+{
+    ShowRunError(76, QStringLiteral("경로를 찾을 수 없습니다: ") + AppPath(QStringLiteral("FormIni")),
+                 QString::fromLatin1(procedure), QStringLiteral("Module"), QStringLiteral("modFormIni"));
+}
+
 void SaveFormIni(QWidget *window, const QString &suffix)
 {
     QWidget *f = frameOf(window);
     if (!window->isVisible() || !f->isVisible() || f->isMinimized())
         return;
-    ensureFolder();
+    if (!ensureFolder()) {
+        reportFolderFailure("SaveFormIni");
+        return;
+    }
     ProfileIni ini(FormIniPath(window->objectName() + suffix));
     const QString sec = QStringLiteral("FormPosition");
-    ini.setValue(sec, QStringLiteral("WindowState"), f->isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
-    if (f->isMaximized())
-        return;
-    const FormGeometry g = CurrentFormGeometry(window);
-    ini.setValue(sec, QStringLiteral("Left"), num(g.left, 7));
-    ini.setValue(sec, QStringLiteral("Top"), num(g.top, 7));
-    ini.setValue(sec, QStringLiteral("Width"), num(g.width, 7));
-    ini.setValue(sec, QStringLiteral("Height"), num(g.height, 7));
+    QVector<QPair<QString, QString>> values{
+        {QStringLiteral("WindowState"), f->isMaximized() ? QStringLiteral("2") : QStringLiteral("0")}};
+    if (!f->isMaximized()) {
+        const FormGeometry g = CurrentFormGeometry(window);
+        values += {{QStringLiteral("Left"), num(g.left, 7)},
+                   {QStringLiteral("Top"), num(g.top, 7)},
+                   {QStringLiteral("Width"), num(g.width, 7)},
+                   {QStringLiteral("Height"), num(g.height, 7)}};
+    }
+    // One message for a disk that refuses the first key, not one per key.
+    for (const auto &kv : values) {
+        if (!ini.setValue(sec, kv.first, kv.second)) {
+            reportWriteFailure(ini.lastFailure(), "SaveFormIni");
+            return;
+        }
+    }
 }
 
 void SaveSpreadColWidth(QWidget *window, ISpreadSettings *grid, long col, const QString &suffix)
 {
     if (!grid->SpreadVisible())
         return;
-    ensureFolder();
-    ProfileIni(FormIniPath(window->objectName() + suffix))
-        .setValue(grid->SpreadName() + QStringLiteral("_ColsWidth"), QString::number(col), num(grid->SpreadColWidth(int(col)), 15));
+    if (!ensureFolder()) {
+        reportFolderFailure("SaveSpreadColWidth");
+        return;
+    }
+    ProfileIni ini(FormIniPath(window->objectName() + suffix));
+    if (!ini.setValue(grid->SpreadName() + QStringLiteral("_ColsWidth"), QString::number(col),
+                      num(grid->SpreadColWidth(int(col)), 15)))
+        reportWriteFailure(ini.lastFailure(), "SaveSpreadColWidth");
 }
 
 void SaveSpreadIni_Gn(QWidget *window, ISpreadSettings *grid, const QString &key, const QString &value,
                       const QString &suffix)
 {
     if (!ensureFolder()) {
-        ShowRunError(76, QStringLiteral("경로를 찾을 수 없습니다."), QStringLiteral("SaveSpreadIni_Gn"),
-                     QStringLiteral("Module"), QStringLiteral("modFormIni"));
+        reportFolderFailure("SaveSpreadIni_Gn");
         return;
     }
-    if (!ProfileIni(FormIniPath(window->objectName() + suffix))
-             .setValue(grid->SpreadName() + QStringLiteral("_General"), key, value))
-        ShowRunError(75, QStringLiteral("경로/파일 액세스 오류입니다."), QStringLiteral("SaveSpreadIni_Gn"),
-                     QStringLiteral("Module"), QStringLiteral("modFormIni"));
+    ProfileIni ini(FormIniPath(window->objectName() + suffix));
+    if (!ini.setValue(grid->SpreadName() + QStringLiteral("_General"), key, value))
+        reportWriteFailure(ini.lastFailure(), "SaveSpreadIni_Gn");
 }
 
 void DelFormIni(const QString &stem)

@@ -1,4 +1,5 @@
 #include "core/modMDB_Func.h"
+#include "core/DbSchema.h"
 #include "core/modAdoDB.h"
 #include "core/modMain.h"
 #include "core/modMsgBox.h"
@@ -61,7 +62,17 @@ bool OpenDB(const QString &file, const QByteArray &password, bool readOnly)
     gDBReadOnly = readOnly;
     delete gConn;
     gConn = new DbConnection;
-    return OpenConnection(*gConn, file, password, readOnly);
+    if (!OpenConnection(*gConn, file, password, readOnly))
+        return false;
+    // An empty file opens with any key; it must not pass for the firm's database.
+    try {
+        DbSchema::CheckIsMainDatabase(*gConn);
+    } catch (const DbError &e) {
+        gConn->close();
+        ShowConnectError(e);
+        return false;
+    }
+    return true;
 }
 
 void CloseDB()

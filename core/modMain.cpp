@@ -180,7 +180,8 @@ bool StartUp()
 
 int Main()
 {
-    static SingleInstance instance(QStringLiteral("Pelmora"));
+    // Held while the program runs; the kernel lets go of it however the process ends.
+    SingleInstance instance(QStringLiteral("Pelmora"));
     if (!instance.tryAcquire()) {
         MsgInfo(S("이미 프로그램이 실행 중입니다."));
         return 1;

@@ -5,17 +5,17 @@ static const char kMarker[] = "$argon2id$";
 
 bool IsPwdHash(const QString &stored) { return stored.startsWith(QLatin1String(kMarker)); }
 
-QString MakePwdHash(const QString &password)
+std::optional<QString> MakePwdHash(const QString &password)
 {
     if (password.isEmpty())
         return QString();
     if (sodium_init() < 0)
-        return QString();
+        return std::nullopt;
     const QByteArray pwd = password.toUpper().toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, pwd.constData(), pwd.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return QString();
+        return std::nullopt;
     return QString::fromLatin1(out);
 }
 

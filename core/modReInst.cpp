@@ -4,6 +4,7 @@
 #include "core/modMsgBox.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
+#include "platform/SafeFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,18 +18,11 @@ QString ReInstFolder()
 
 static bool copyReplacing(const QString &from, const QString &to)
 {
-    // Through a temporary name, so that a failed copy leaves no half file under the real one.
-    const QString tmp = to + QStringLiteral(".part");
-    QFile::remove(tmp);
-    if (!QFile::copy(from, tmp))
+    // Whole or not at all, so that a failed copy leaves the earlier one as it was.
+    QFile src(from);
+    if (!src.open(QIODevice::ReadOnly))
         return false;
-    QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile::remove(to);
-    if (!QFile::rename(tmp, to)) {
-        QFile::remove(tmp);
-        return false;
-    }
-    return true;
+    return SafeFile::Write(to, src.readAll(), nullptr, 0700);
 }
 
 bool GoReInst(const QString &dbFolderName, const QString &fileName)

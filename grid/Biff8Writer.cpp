@@ -1,6 +1,7 @@
 #include "grid/Biff8Writer.h"
+#include "platform/SafeFile.h"
 #include "grid/CompoundFile.h"
-#include <QSaveFile>
+#include <QBuffer>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -756,15 +757,12 @@ bool Biff8Workbook::save(const QString &path, QString *error) const
     CompoundFile file;
     file.addStream(QStringLiteral("Workbook"), stream);
 
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("파일을 만들 수 없습니다: %1 (%2)").arg(path, out.errorString()));
-    if (!file.write(&out, &why)) {
-        out.cancelWriting();
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    if (!file.write(&out, &why))
         return fail(why);
-    }
-    if (!out.commit())
-        return fail(QStringLiteral("파일을 저장할 수 없습니다: %1 (%2)").arg(path, out.errorString()));
+    SafeFile::Failure f;
+    if (!SafeFile::Write(path, out.data(), &f))
+        return fail(QStringLiteral("파일을 저장할 수 없습니다: ") + f.reason);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/modMsgBox.h"
 #include "grid/Biff8Writer.h"
 #include "grid/fpSpread.h"
+#include "platform/SafeFile.h"
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -114,9 +115,11 @@ ExportResult writeExport(const SpreadSheet &grid, const QString &sheetName, bool
     if (!reserveNames(folder, xlsPath, log, &res.why))
         return res;
 
+    log.close();
+
     Biff8Workbook book;
     QString why;
-    const bool ok = BuildExcelSheet(grid, book, sheetName, bHeaders, &why) && book.save(xlsPath, &why);
+    bool ok = BuildExcelSheet(grid, book, sheetName, bHeaders, &why) && book.save(xlsPath, &why);
     const int headRows = bHeaders ? grid.ColHeaderRows() : 0;
     QStringList lines{QFileInfo(xlsPath).fileName(),
                       QStringLiteral("시트: ") + sheetName,
@@ -125,12 +128,21 @@ ExportResult writeExport(const SpreadSheet &grid, const QString &sheetName, bool
                           .arg(headRows)
                           .arg(grid.MaxCols()),
                       ok ? QStringLiteral("결과: 성공") : QStringLiteral("결과: 실패 - ") + why};
-    log.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    log.close();
-    if (ok)
+    SafeFile::Failure f;
+    if (!SafeFile::Write(log.fileName(), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(), &f)) {
+        // No export without its log: neither the file nor the empty reserved log stays.
+        QFile::remove(log.fileName());
+        if (ok)
+            why = f.reason;
+        ok = false;
+    }
+    if (ok) {
         res.path = xlsPath;
-    else
+    } else {
+        // A failed export leaves no file; its log, when it could be written, tells why.
+        QFile::remove(xlsPath);
         res.why = why;
+    }
     return res;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/AppPaths.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace AppPaths {
@@ -50,7 +51,11 @@ QString machineLockFolder()
     const QString over = envDir("PELMORA_LOCK_DIR");
     if (!over.isEmpty())
         return over;
-    // One folder for every user of this computer, so that the lock is per computer.
+    // The system's lock folder, which every user may write; lacking it, a shared folder
+    // in the temporary folder.
+    const QFileInfo system(QStringLiteral("/run/lock"));
+    if (system.isDir() && system.isWritable())
+        return system.absoluteFilePath();
     return QDir::tempPath() + "/pelmora-locks";
 }
 

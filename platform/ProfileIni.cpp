@@ -1,8 +1,8 @@
 #include "platform/ProfileIni.h"
+#include "platform/SafeFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 ProfileIni::ProfileIni(const QString &path) : m_path(path) { load(); }
@@ -47,20 +47,22 @@ void ProfileIni::load()
     }
 }
 
-bool ProfileIni::save() const
+bool ProfileIni::save()
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray out;
     for (const Section &s : m_sections) {
         out += '[' + s.name.toUtf8() + "]\r\n";
         for (const Entry &e : s.entries)
             out += e.key.toUtf8() + '=' + e.value.toUtf8() + "\r\n";
     }
-    f.write(out);
-    return f.commit();
+    SafeFile::Failure f;
+    if (SafeFile::Write(m_path, out, &f)) {
+        m_failure = {};
+        return true;
+    }
+    m_failure = f;
+    return false;
 }
 
 int ProfileIni::findSection(const QString &name) const

@@ -1,11 +1,9 @@
 #pragma once
 #include <QString>
-#include <memory>
 
-class QLockFile;
-
-// One running program per computer: a lock file in a machine-wide folder. A lock left by a
-// process that no longer runs is stale and taken over.
+// One running program per computer: an flock on a file in the machine-wide lock folder.
+// The kernel drops the lock when its process ends in any way (closed, killed, crashed), so
+// no lock can go stale; the file itself is never deleted and every user may open it.
 class SingleInstance
 {
 public:
@@ -18,5 +16,5 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
 };

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <sys/resource.h>
 
 class TstCngPwd : public QObject
 {
@@ -52,6 +53,33 @@ private slots:
     void allAdminRowsChange();
     void apostropheAndLogin();
     void closeSavesNothing();
+    void hashThatCannotBeMadeKeepsOldPassword();
+};
+
+// The address space of this process capped a little above what it uses now, so that the
+// 64 MiB the password hash needs cannot be had.
+class AddressSpaceCap
+{
+public:
+    AddressSpaceCap()
+    {
+        getrlimit(RLIMIT_AS, &m_saved);
+        QFile f("/proc/self/status");
+        f.open(QIODevice::ReadOnly);
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                m_used = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        struct rlimit cap = m_saved;
+        cap.rlim_cur = rlim_t(m_used + 24 * 1024 * 1024);
+        m_ok = m_used > 0 && setrlimit(RLIMIT_AS, &cap) == 0;
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &m_saved); }
+    bool ok() const { return m_ok; }
+
+private:
+    struct rlimit m_saved {};
+    long long m_used = 0;
+    bool m_ok = false;
 };
 
 void TstCngPwd::layout()
@@ -108,7 +136,7 @@ void TstCngPwd::checks()
     QFETCH(QString, message);
     QFETCH(int, focus);
     QFETCH(QString, nowValid);
-    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE code = '00'", {MakePwdHash(stored)});
+    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE code = '00'", {MakePwdHash(stored).value()});
     frmCngPwd d;
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -141,8 +169,8 @@ void TstCngPwd::checks()
 
 void TstCngPwd::allAdminRowsChange()
 {
-    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('00', '둘째', 'SECOND', ?)", {MakePwdHash("other")});
-    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('01', '사용자', 'USER', ?)", {MakePwdHash("user")});
+    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('00', '둘째', 'SECOND', ?)", {MakePwdHash("other").value()});
+    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('01', '사용자', 'USER', ?)", {MakePwdHash("user").value()});
     // The old password of either row is accepted; the new one goes to both.
     QVERIFY(frmCngPwd::CheckOldPwd("other"));
     QVERIFY(frmCngPwd::CheckOldPwd(""));
@@ -186,6 +214,35 @@ void TstCngPwd::closeSavesNothing()
     BoxAnswerer box;
     QTest::mouseClick(e.btnOK, Qt::LeftButton);
     QCOMPARE(box.texts(), QStringList{"이전암호가 틀립니다."});
+}
+
+void TstCngPwd::hashThatCannotBeMadeKeepsOldPassword()
+{
+    // A password of the time before hashing: checking it needs no memory to speak of.
+    ExecSQL("UPDATE local_user SET loginpwd = 'OLD1' WHERE code = '00'");
+    const QString log = env->recordNotices();
+    frmCngPwd d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    type(d.txtPass[0], "old1");
+    type(d.txtPass[1], "new1");
+    type(d.txtPass[2], "new1");
+    BoxAnswerer box;
+    {
+        AddressSpaceCap cap;
+        QVERIFY(cap.ok());
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    }
+    QCOMPARE(box.texts(), QStringList{"암호저장에 실패했습니다."});
+    QVERIFY(d.isVisible());
+    QCOMPARE(storedAdmin(), QStringList{"OLD1"});
+    // With memory again the same dialog saves.
+    box.clear();
+    QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    QVERIFY(box.boxes.isEmpty());
+    QVERIFY(!d.isVisible());
+    QVERIFY(MatchPwd("new1", storedAdmin().value(0)));
+    QCOMPARE(TestEnv::noticeLines(log, 1, 100), QStringList{"자료가 저장되었습니다./T500"});
 }
 
 QTEST_MAIN(TstCngPwd)

@@ -88,6 +88,8 @@ void TstDatabase::wrongKeyOrNotADatabase()
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QString("오류"));
     QVERIFY(boxes.boxes[0].text.startsWith("DB 연결 실패\r\n"));
+    // The engine's number stays; its words are said in Korean.
+    QCOMPARE(boxes.boxes[0].text, QString("DB 연결 실패\r\n65562 : 데이터베이스 암호가 틀렸거나 데이터베이스 파일이 아닙니다."));
     QCOMPARE(boxes.boxes[0].icon, QString("warn"));
     const QByteArray after = [&] { QFile f(env.dbFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     QCOMPARE(after, before); // nothing written

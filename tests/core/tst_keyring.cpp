@@ -13,6 +13,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QtTest>
 #include <unistd.h>
 
@@ -28,7 +34,55 @@ private slots:
     }
     void sealAndOpen();
     void loginRemembersPassword();
+    void lockedKeyringIsLeftAtOnce();
 };
+
+namespace {
+const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
+const QString kDefault = QStringLiteral("/org/freedesktop/secrets/aliases/default");
+
+bool lockDefaultCollection()
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(kSecrets, "/org/freedesktop/secrets",
+                                                    "org.freedesktop.Secret.Service", "Lock");
+    m << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(kDefault)});
+    return QDBusConnection::sessionBus().call(m).type() == QDBusMessage::ReplyMessage;
+}
+
+bool defaultCollectionLocked()
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(kSecrets, kDefault, "org.freedesktop.DBus.Properties", "Get");
+    m << QString("org.freedesktop.Secret.Collection") << QString("Locked");
+    const QDBusMessage r = QDBusConnection::sessionBus().call(m);
+    return r.arguments().value(0).value<QDBusVariant>().variant().toBool();
+}
+
+// The keyring's own way to unlock with its password, without a prompt.
+bool unlockDefaultCollection()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusMessage open = QDBusMessage::createMethodCall(kSecrets, "/org/freedesktop/secrets",
+                                                       "org.freedesktop.Secret.Service", "OpenSession");
+    open << QString("plain") << QVariant::fromValue(QDBusVariant(QString()));
+    const QDBusMessage opened = bus.call(open);
+    if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() < 2)
+        return false;
+    const QDBusObjectPath session = opened.arguments().at(1).value<QDBusObjectPath>();
+    QDBusArgument secret;
+    secret.beginStructure();
+    secret << session << QByteArray() << QByteArray("keyring-test") << QString("text/plain");
+    secret.endStructure();
+    QDBusMessage unlock = QDBusMessage::createMethodCall(
+        kSecrets, "/org/freedesktop/secrets", "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+        "UnlockWithMasterPassword");
+    unlock << QVariant::fromValue(QDBusObjectPath("/org/freedesktop/secrets/collection/login"))
+           << QVariant::fromValue(secret);
+    const QDBusMessage r = bus.call(unlock);
+    if (r.type() != QDBusMessage::ReplyMessage)
+        qWarning("%s", qPrintable(r.errorMessage()));
+    return r.type() == QDBusMessage::ReplyMessage && !defaultCollectionLocked();
+}
+}
 
 void TstKeyring::sealAndOpen()
 {
@@ -47,7 +101,7 @@ void TstKeyring::loginRemembersPassword()
     TestEnv e;
     QVERIFY(e.createDatabase());
     QVERIFY(InitApp());
-    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE loginid = 'ADMIN'", {MakePwdHash("pw1")});
+    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE loginid = 'ADMIN'", {MakePwdHash("pw1").value()});
     auto *w = new FrmLogin;
     w->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<FrmLogin> p(w);
@@ -82,6 +136,71 @@ void TstKeyring::loginRemembersPassword()
     QCOMPARE(w3->txtPass->text(), QString());
     w3->close();
     QTRY_VERIFY(p3.isNull());
+}
+
+void TstKeyring::lockedKeyringIsLeftAtOnce()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    QVERIFY(InitApp());
+    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE loginid = 'ADMIN'", {MakePwdHash("pw1").value()});
+    UserDataProtection::ForgetKeyringAnswer();
+    const auto sealed = UserDataProtection::Protect("pw1");
+    QVERIFY(sealed);
+    const QString remembered = Base64Encode(*sealed);
+    RegistryStore::SaveSetting(gAppTitle, "Config", "SavePWD", "1");
+    RegistryStore::SaveSetting(gAppTitle, "Config", "passwd", remembered);
+
+    // The next start finds the keyring locked.
+    QVERIFY(lockDefaultCollection());
+    QVERIFY(defaultCollectionLocked());
+    UserDataProtection::ForgetKeyringAnswer();
+    QElapsedTimer t;
+    t.start();
+    auto *w = new FrmLogin;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<FrmLogin> p(w);
+    w->Load();
+    QCOMPARE(w->txtPass->text(), QString());
+    QTest::keyClicks(w->txtPass, "pw1");
+    QTest::keyClick(w->txtPass, Qt::Key_Return);
+    QTRY_VERIFY(p.isNull());
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    delete MainWindow();
+    QVERIFY(defaultCollectionLocked());
+    // What was remembered stays for when the keyring is open again.
+    QCOMPARE(RegistryStore::GetSetting(gAppTitle, "Config", "passwd"), remembered);
+    // Nothing new sealed, no key replaced: unlocked again, the key opens what it sealed
+    // before.
+    QVERIFY(unlockDefaultCollection());
+    UserDataProtection::ForgetKeyringAnswer();
+    QCOMPARE(UserDataProtection::Unprotect(*sealed).value_or("<none>"), QByteArray("pw1"));
+    QVERIFY(InitApp());
+    auto *again = new FrmLogin;
+    again->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<FrmLogin> p2(again);
+    again->Load();
+    QCOMPARE(again->txtPass->text(), QString("pw1"));
+    again->close();
+    QTRY_VERIFY(p2.isNull());
+
+    // Ticking the box while the keyring is locked does not wait either.
+    QVERIFY(lockDefaultCollection());
+    UserDataProtection::ForgetKeyringAnswer();
+    QVERIFY(InitApp());
+    t.restart();
+    auto *third = new FrmLogin;
+    third->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<FrmLogin> p3(third);
+    third->Load();
+    QTest::keyClicks(third->txtPass, "pw2");
+    QTest::mouseClick(third->chkSavePwd, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(third->chkSavePwd, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(third->chkSavePwd->isChecked());
+    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    third->close();
+    QTRY_VERIFY(p3.isNull());
+    QVERIFY(unlockDefaultCollection());
 }
 
 int main(int argc, char **argv)

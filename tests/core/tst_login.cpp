@@ -71,7 +71,7 @@ void TstLogin::matchPwd_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("match");
-    const QString h = MakePwdHash("Secret 1");
+    const QString h = MakePwdHash("Secret 1").value();
     QTest::newRow("empty both") << "" << "" << true;
     QTest::newRow("empty typed, hash stored") << "" << h << false;
     QTest::newRow("typed, empty stored") << "x" << "" << false;
@@ -82,8 +82,8 @@ void TstLogin::matchPwd_data()
     QTest::newRow("plain old value") << "abc" << "abc" << true;
     QTest::newRow("plain without case") << "ABC" << "abc" << true;
     QTest::newRow("plain wrong") << "abd" << "abc" << false;
-    QTest::newRow("apostrophe") << "o'k" << MakePwdHash("o'k") << true;
-    QTest::newRow("hangul") << "비밀번호" << MakePwdHash("비밀번호") << true;
+    QTest::newRow("apostrophe") << "o'k" << MakePwdHash("o'k").value() << true;
+    QTest::newRow("hangul") << "비밀번호" << MakePwdHash("비밀번호").value() << true;
     QTest::newRow("broken hash") << "x" << "$argon2id$v=19$garbage" << false;
 }
 
@@ -97,8 +97,8 @@ void TstLogin::matchPwd()
 
 void TstLogin::hashIsSaltedAndMarked()
 {
-    QCOMPARE(MakePwdHash(""), QString());
-    const QString a = MakePwdHash("pw"), b = MakePwdHash("pw");
+    QCOMPARE(MakePwdHash("").value(), QString());
+    const QString a = MakePwdHash("pw").value(), b = MakePwdHash("pw").value();
     QVERIFY(a.startsWith("$argon2id$"));
     QVERIFY(a != b);
     QVERIFY(!a.contains("pw", Qt::CaseInsensitive) || !a.contains("PW"));
@@ -159,7 +159,7 @@ void TstLogin::base64Decode()
 void TstLogin::successShowsMainWindow()
 {
     TestEnv e;
-    auto w = openLogin(e, MakePwdHash("pw1"));
+    auto w = openLogin(e, MakePwdHash("pw1").value());
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), gAppTitle + " 로그인");
     QCOMPARE(w->txtPass->echoMode(), QLineEdit::Password);
@@ -180,7 +180,7 @@ void TstLogin::successShowsMainWindow()
 void TstLogin::threeFailuresEndProgram()
 {
     TestEnv e;
-    auto w = openLogin(e, MakePwdHash("pw1"));
+    auto w = openLogin(e, MakePwdHash("pw1").value());
     BoxAnswerer boxes;
     typePassword(w, "wrong");
     QTRY_COMPARE(boxes.boxes.size(), 1);
@@ -237,7 +237,7 @@ void TstLogin::escapeAsks()
     QFETCH(QString, answer);
     QFETCH(bool, closes);
     TestEnv e;
-    auto w = openLogin(e, MakePwdHash("x"));
+    auto w = openLogin(e, MakePwdHash("x").value());
     BoxAnswerer boxes;
     if (!answer.isEmpty())
         boxes.answer({answer});
@@ -259,7 +259,7 @@ void TstLogin::escapeAsks()
 void TstLogin::closeBoxEndsWithoutQuestion()
 {
     TestEnv e;
-    auto w = openLogin(e, MakePwdHash("x"));
+    auto w = openLogin(e, MakePwdHash("x").value());
     BoxAnswerer boxes;
     w->close();
     QTRY_VERIFY(w.isNull());
@@ -275,7 +275,7 @@ void TstLogin::recentId()
     QCOMPARE(w->txtUser->text(), QString("ADMIN"));
     w->close();
     QVERIFY(e.openDatabase());
-    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('01', '김기사', 'kim', ?)", {MakePwdHash("k")});
+    ExecSQL("INSERT INTO local_user (code, name, loginid, loginpwd) VALUES ('01', '김기사', 'kim', ?)", {MakePwdHash("k").value()});
     RegistryStore::SaveSetting(gAppTitle, "Config", "RecentID", "kim");
     auto w2 = new FrmLogin;
     w2->setAttribute(Qt::WA_DeleteOnClose);
@@ -294,7 +294,7 @@ void TstLogin::rememberWithoutKeyring()
     // No session bus here: nothing can be protected, so nothing is remembered.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     TestEnv e;
-    auto w = openLogin(e, MakePwdHash("pw1"));
+    auto w = openLogin(e, MakePwdHash("pw1").value());
     QTest::keyClicks(w->txtPass, "pw1");
     QTest::mouseClick(w->chkSavePwd, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(w->chkSavePwd->isChecked());

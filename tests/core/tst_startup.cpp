@@ -1,6 +1,7 @@
 // Start-up and shutdown: server and client branches, the key file, a failed start, one
 // instance per computer.
 #include "TestEnv.h"
+#include "core/DbConnection.h"
 #include "core/FrmLogin.h"
 #include "core/PreviewEntry.h"
 #include "core/modAreaPart.h"
@@ -15,7 +16,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // A network that answers as the test says; records every call.
@@ -94,7 +98,10 @@ private slots:
     void clientServerUnreachable();
     void failedOfficeLoadStopsBeforeLogin();
     void startUpShowsLogin();
+    void notTheProgramsDatabase_data();
+    void notTheProgramsDatabase();
     void oneInstancePerComputer();
+    void lockOfAnotherUserGoesWithItsProcess();
     void secondProgramRefused();
 };
 
@@ -283,6 +290,49 @@ void TstStartup::startUpShowsLogin()
     QCOMPARE(AreaPartNames[1], QString("본사"));
 }
 
+void TstStartup::notTheProgramsDatabase_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty file") << "empty" << env("데이터베이스 파일이 비어 있습니다: ");
+    QTest::newRow("another program's database") << "other" << env("이 프로그램의 데이터베이스가 아닙니다: ");
+}
+
+void TstStartup::notTheProgramsDatabase()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    QVERIFY(QFile::remove(e.dbFile()));
+    if (kind == "empty") {
+        QFile f(e.dbFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else {
+        DbConnection other;
+        other.open(e.dbFile(), e.key(), false, true);
+        other.exec("CREATE TABLE invoices (id INTEGER PRIMARY KEY, amount INTEGER)");
+        other.exec("INSERT INTO invoices (amount) VALUES (100)");
+    }
+    const QByteArray before = fileHash(e.dbFile());
+    const qint64 size = QFileInfo(e.dbFile()).size();
+    BoxAnswerer boxes;
+    QVERIFY(!StartUp());
+    QCOMPARE(boxes.texts(), QStringList{env("DB 연결 실패") + "\r\n3343 : " + reason + e.dbFile()});
+    QCOMPARE(boxes.boxes[0].title, env("오류"));
+    QCOMPARE(boxes.boxes[0].icon, QString("warn"));
+    // Nothing created in it: no tables, no ADMIN, not one byte changed.
+    QCOMPARE(fileHash(e.dbFile()), before);
+    QCOMPARE(QFileInfo(e.dbFile()).size(), size);
+    QCOMPARE(loginWindows(), 0);
+    QVERIFY(!gConn || !gConn->isOpen());
+    // The database the initialisation makes still starts.
+    QVERIFY(QFile::remove(e.dbFile()));
+    QVERIFY(e.createDatabase());
+    QVERIFY(InitApp());
+    DestroyApp();
+}
+
 void TstStartup::oneInstancePerComputer()
 {
     TestEnv e;
@@ -316,6 +366,89 @@ void TstStartup::secondProgramRefused()
     QCOMPARE(boxes.texts(), QStringList{env("이미 프로그램이 실행 중입니다.")});
     QCOMPARE(loginWindows(), 0);
     QVERIFY(!gConn);
+}
+
+// A process of another user that takes the lock, says so on the pipe and holds it until
+// it is killed.
+static pid_t holdLockAs(uid_t uid, int *readEnd)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
+            ::_exit(3);
+        SingleInstance mine("Pelmora");
+        const char answer = mine.tryAcquire() ? 'H' : 'R';
+        (void)!::write(fds[1], &answer, 1);
+        if (answer == 'R')
+            ::_exit(0);
+        for (;;)
+            ::pause();
+    }
+    ::close(fds[1]);
+    *readEnd = fds[0];
+    return pid;
+}
+
+static char answerOf(int readEnd)
+{
+    char c = '?';
+    if (::read(readEnd, &c, 1) != 1)
+        c = '?';
+    ::close(readEnd);
+    return c;
+}
+
+void TstStartup::lockOfAnotherUserGoesWithItsProcess()
+{
+    if (::geteuid() != 0)
+        QSKIP("a second user id needs root");
+    TestEnv e;
+    // A lock folder every user can reach, as the system's is.
+    QTemporaryDir shared(QDir::tempPath() + "/pelmora-lock-XXXXXX");
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    qputenv("PELMORA_LOCK_DIR", (shared.path() + "/locks").toLocal8Bit());
+    const uid_t other = 65534;
+
+    // Root made the file; the other user still takes the lock on it.
+    SingleInstance mine("Pelmora");
+    QVERIFY(mine.tryAcquire());
+    mine.release();
+    int pipeEnd = -1;
+    const pid_t holder = holdLockAs(other, &pipeEnd);
+    QVERIFY(holder > 0);
+    QCOMPARE(answerOf(pipeEnd), 'H');
+    QVERIFY(!mine.tryAcquire());
+    {
+        BoxAnswerer boxes;
+        QCOMPARE(Main(), 1);
+        QCOMPARE(boxes.texts(), QStringList{env("이미 프로그램이 실행 중입니다.")});
+    }
+
+    // Killed, it leaves nothing behind that refuses anybody: not a third user, who may
+    // not delete its file, nor root.
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(holder, &status, 0), holder);
+    const pid_t third = holdLockAs(other - 1, &pipeEnd);
+    QCOMPARE(answerOf(pipeEnd), 'H');
+    ::kill(third, SIGKILL);
+    ::waitpid(third, &status, 0);
+    QVERIFY(mine.tryAcquire());
+    QVERIFY(QFileInfo::exists(mine.lockPath()));
+
+    // And the other way round: while root runs, the other user is refused, then admitted.
+    const pid_t refused = holdLockAs(other, &pipeEnd);
+    QCOMPARE(answerOf(pipeEnd), 'R');
+    ::waitpid(refused, &status, 0);
+    mine.release();
+    const pid_t admitted = holdLockAs(other, &pipeEnd);
+    QCOMPARE(answerOf(pipeEnd), 'H');
+    ::kill(admitted, SIGKILL);
+    ::waitpid(admitted, &status, 0);
 }
 
 QTEST_MAIN(TstStartup)

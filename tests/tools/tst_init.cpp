@@ -14,12 +14,14 @@ class TstInit : public QObject
 private slots:
     void createsFolderDatabaseAndKey();
     void refusesExistingDatabase();
+    void argumentsCreateNothing_data();
+    void argumentsCreateNothing();
 };
 
-static int runInit(QString *out = nullptr)
+static int runInit(QString *out = nullptr, const QStringList &args = {})
 {
     QProcess p;
-    p.start(qEnvironmentVariable("PELMORA_BIN_DIR") + "/pelmora-init", {});
+    p.start(qEnvironmentVariable("PELMORA_BIN_DIR") + "/pelmora-init", args);
     p.waitForFinished(60000);
     if (out)
         *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
@@ -73,6 +75,35 @@ void TstInit::refusesExistingDatabase()
     QCOMPARE(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), before);
     QVERIFY(k.open(QIODevice::ReadOnly));
     QCOMPARE(k.readAll(), keyBefore);
+}
+
+void TstInit::argumentsCreateNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "사용법: pelmora-init";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "사용법: pelmora-init";
+    QTest::newRow("unknown") << QStringList{"--force"} << 2 << "알 수 없는 인수입니다: --force";
+    QTest::newRow("help and more") << QStringList{"--help", "x"} << 2 << "알 수 없는 인수입니다";
+}
+
+void TstInit::argumentsCreateNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    TestEnv env;
+    QDir(env.home()).removeRecursively();
+    QDir(env.config()).removeRecursively();
+    QString out;
+    QCOMPARE(runInit(&out, args), exitCode);
+    QVERIFY2(out.contains(says), qPrintable(out));
+    QVERIFY(out.contains("사용법"));
+    // Neither the program folder nor the key was made.
+    QVERIFY(!QFileInfo::exists(env.home()));
+    QVERIFY(!QFileInfo::exists(DbKey::KeyFilePath()));
+    QVERIFY(!QFileInfo::exists(env.config()));
 }
 
 QTEST_MAIN(TstInit)

@@ -1,5 +1,6 @@
 // The download program of the update manager: Brasque <address> <file>. Fetches one file
 // (https:// or file://) into the given path; the file is only stored, never run.
+#include "platform/SafeFile.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -32,15 +33,12 @@ int main(int argc, char **argv)
     QObject::connect(reply, &QNetworkReply::finished, &app, [&] {
         int rc = 1;
         if (reply->error() == QNetworkReply::NoError) {
-            const QString part = target + QStringLiteral(".part");
-            QFile f(part);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(reply->readAll()) >= 0 && f.flush()) {
-                f.close();
-                QFile::remove(target);
-                rc = QFile::rename(part, target) ? 0 : 1;
-            }
-            if (rc != 0)
-                QFile::remove(part);
+            // Whole or not at all: an earlier download of that name stays until this one is complete.
+            SafeFile::Failure f;
+            if (SafeFile::Write(target, reply->readAll(), &f))
+                rc = 0;
+            else
+                std::fprintf(stderr, "%s\n", f.reason.toUtf8().constData());
         } else {
             std::fprintf(stderr, "%s\n", reply->errorString().toUtf8().constData());
         }

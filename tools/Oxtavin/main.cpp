@@ -21,6 +21,7 @@
 #include <QThread>
 #include <sqlcipher/sqlite3.h>
 #include <cstdio>
+#include <stdio.h>
 
 static const QString kTitle = QStringLiteral("데이터 백업");
 
@@ -51,7 +52,7 @@ static bool onlineCopy(DbConnection &src, DbConnection &dst, QString *error)
 {
     sqlite3_backup *b = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
     if (!b) {
-        *error = QString::fromUtf8(sqlite3_errmsg(dst.handle()));
+        *error = EngineError(sqlite3_errcode(dst.handle()), QString::fromUtf8(sqlite3_errmsg(dst.handle()))).description();
         return false;
     }
     int rc = SQLITE_OK;
@@ -63,7 +64,7 @@ static bool onlineCopy(DbConnection &src, DbConnection &dst, QString *error)
     } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_OK) && !deadline.hasExpired());
     const int end = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE || end != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : end));
+        *error = EngineError(rc != SQLITE_DONE ? rc : end).description();
         return false;
     }
     return true;
@@ -96,9 +97,9 @@ static bool backupTo(const QString &source, const QByteArray &key, const QString
         return false;
     }
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // The earlier copy of that name goes only once the new one is complete.
-    QFile::remove(target);
-    if (!QFile::rename(part, target)) {
+    // The complete copy takes the name in one step: an earlier copy of that name stays
+    // whole until then, and stays whole when the rename fails.
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(part);
         *error = QStringLiteral("사본의 이름을 바꿀 수 없습니다.");
         return false;

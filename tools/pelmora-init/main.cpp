@@ -14,9 +14,30 @@ static int fail(const QString &msg)
     return 1;
 }
 
+static QString usage()
+{
+    return QStringLiteral("사용법: pelmora-init [--help]\n"
+                          "처음 시작할 때 한 번 실행합니다. 프로그램 폴더($PELMORA_HOME, 없으면\n"
+                          "~/.local/share/Pelmora)에 DBS, FormIni, ExpExcel, Image 폴더와 새 데이터베이스\n"
+                          "DBS/dbMain.mdb를, 설정 폴더($XDG_CONFIG_HOME/Pelmora)에 데이터베이스 키 파일\n"
+                          "dbkey를 만듭니다. 이미 있는 데이터베이스는 바꾸지 않습니다.\n");
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Any argument is looked at before anything is created.
+    const QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty()) {
+        if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+            std::fputs(usage().toUtf8().constData(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "pelmora-init: %s\n%s",
+                     QStringLiteral("알 수 없는 인수입니다: %1").arg(args.join(QLatin1Char(' '))).toUtf8().constData(),
+                     usage().toUtf8().constData());
+        return 2;
+    }
     const QString home = AppPaths::programFolder();
     const QString db = home + "/DBS/dbMain.mdb";
     if (QFileInfo::exists(db))

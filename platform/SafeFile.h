@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The one way the program writes a file. The bytes go to a temporary file beside the
+// target; every write, the flush to the disk and the close are checked, and only then does
+// the temporary file take the target's name. On any failure the file that was there stays
+// as it was and nothing empty or half-written is left behind.
+namespace SafeFile {
+struct Failure
+{
+    int sysError = 0; // errno of the step that failed
+    QString reason;   // for a message: the path and what went wrong
+};
+// mode: permission bits of a new file; -1 keeps those of the file being replaced (a new
+// file gets the usual ones).
+bool Write(const QString &path, const QByteArray &data, Failure *failure = nullptr, int mode = -1);
+// What a system error means, in words for the user.
+QString ErrorText(int sysError);
+}
