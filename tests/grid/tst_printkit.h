@@ -89,10 +89,11 @@ inline int rowsForPages(int pages, const PrintProps &p, const QPrinter &printer)
     return -1;
 }
 
-// Runs f on the modal window of type T once it is up (f may open further modal windows).
+// Runs f on the modal window of type T once it is up (f may open further modal windows); a loaded
+// machine can take many seconds to show one, so it waits up to a minute.
 // A dialog that f leaves open (a failed check) is closed, so that the test goes on.
 template <class T>
-void onModal(std::function<void(T *)> f, int tries = 500)
+void onModal(std::function<void(T *)> f, int tries = 3000)
 {
     QTimer::singleShot(20, [f, tries] {
         auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
