@@ -65,6 +65,7 @@ SlipEntry::SlipEntry(const SlipEntryDesign &design, QWidget *parent)
     connect(hdField, &VXDate::Change, this, &SlipEntry::hdField_Change);
     connect(spList, &fpSpread::EditMode, this, &SlipEntry::spList_EditMode);
     connect(spList, &fpSpread::Change, this, &SlipEntry::spList_Change);
+    connect(spList, &fpSpread::TextRefused, this, &SlipEntry::spList_TextRefused);
     connect(spList, &fpSpread::KeyDown, this, &SlipEntry::spList_KeyDown);
 
     // The window sees its keys before its controls do.
@@ -483,6 +484,26 @@ void SlipEntry::commitCell(int col, int row, const QString &oldText)
         }
         spList->SetEditModePermanent(permanent);
     }
+}
+
+// An amount the cell would not take: the store's reason, the cell kept, nothing written.
+void SlipEntry::spList_TextRefused(int col, int row, const QString &text)
+{
+    if (m_committing || !m_store.isNumberCol(col))
+        return;
+    SlipResult r;
+    long long value = 0;
+    r.status = SlipStore::ParseAmount(text, &value);
+    r.col = col;
+    if (r.ok())
+        r.status = SlipStatus::BadNumber;
+    const QScopedValueRollback<bool> busy(m_committing, true);
+    const bool permanent = spList->EditModePermanent();
+    spList->SetEditModePermanent(false);
+    showFailure(r);
+    spList->setFocus();
+    spList->SetActiveCell(col, row);
+    spList->SetEditModePermanent(permanent);
 }
 
 void SlipEntry::showFailure(const SlipResult &r)
