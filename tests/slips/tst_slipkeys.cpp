@@ -2,6 +2,7 @@
 // keys walk every cell (the locked total column too), Tab leaves the grid, a refused amount
 // says why and stores nothing.
 #include "SlipFixture.h"
+#include "RealKeys.h"
 #include "../grid/tst_printkit.h"
 #include "controls/DateRules.h"
 #include "core/modFrmCtrl.h"
@@ -12,17 +13,14 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
-#include <new>
 
 namespace {
 
-QPointer<QWidget> s_window; // the slip window under test
 
 template <class W> W *openShown()
 {
     auto *w = new W;
-    s_window = w;
+    realkeys::fallback() = w;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     QApplication::setActiveWindow(w);
@@ -30,58 +28,11 @@ template <class W> W *openShown()
     return w;
 }
 
-// The widget that takes the keys now: the focus widget, or the window's own when a message box
-// has just gone and the window has not been activated again.
-QWidget *keyTarget()
-{
-    if (QWidget *w = QApplication::focusWidget())
-        return w;
-    if (s_window && s_window->focusWidget())
-        return s_window->focusWidget();
-    return s_window;
-}
+using realkeys::key;
+using realkeys::keys;
+using realkeys::type;
 
-// A key as the keyboard delivers it: press and release to the focus widget, each event built
-// in the same place as the one before (so does the window system's event loop).
-void send(Qt::Key k, Qt::KeyboardModifiers m, const QString &text)
-{
-    alignas(QKeyEvent) static unsigned char at[sizeof(QKeyEvent)];
-    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QWidget *w = keyTarget();
-        QVERIFY(w);
-        auto *e = new (at) QKeyEvent(t, k, m, text);
-        QApplication::sendEvent(w, e);
-        e->~QKeyEvent();
-    }
-}
-
-void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QString text;
-    if (k == Qt::Key_Return)
-        text = QStringLiteral("\r");
-    else if (k == Qt::Key_Tab)
-        text = QStringLiteral("\t");
-    send(k, m, text);
-}
-
-void type(const QString &text)
-{
-    for (const QChar c : text) {
-        Qt::Key k = Qt::Key_unknown;
-        if (c.isDigit() && c.unicode() < 128)
-            k = Qt::Key(Qt::Key_0 + (c.unicode() - '0'));
-        else if (c.isLetter() && c.unicode() < 128)
-            k = Qt::Key(Qt::Key_A + (c.toUpper().unicode() - 'A'));
-        else if (c == QLatin1Char(','))
-            k = Qt::Key_Comma;
-        else if (c == QLatin1Char('-'))
-            k = Qt::Key_Minus;
-        else if (c == QLatin1Char('.'))
-            k = Qt::Key_Period;
-        send(k, Qt::NoModifier, QString(c));
-    }
-}
+QWidget *keyTarget() { return realkeys::target(); }
 
 // Gives the window its activation back as soon as a message box goes, as a desktop does.
 class FocusReturn : public QObject
@@ -91,17 +42,11 @@ public:
     ~FocusReturn() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Hide && qobject_cast<QMessageBox *>(o) && s_window)
-            QApplication::setActiveWindow(s_window);
+        if (e->type() == QEvent::Hide && qobject_cast<QMessageBox *>(o) && realkeys::fallback())
+            QApplication::setActiveWindow(realkeys::fallback());
         return false;
     }
 };
-
-void keys(Qt::Key k, int times)
-{
-    for (int i = 0; i < times; ++i)
-        key(k);
-}
 
 SlipEntry *openSlip(bool sale)
 {
@@ -131,6 +76,8 @@ private slots:
     void refusedAmountSaysWhy();
     void nulDroppedFromText_data();
     void nulDroppedFromText();
+    void largeAmountsNeverCut_data();
+    void largeAmountsNeverCut();
 
 private:
     std::unique_ptr<SlipFixture> f;
@@ -397,6 +344,59 @@ void TstSlipKeys::nulDroppedFromText()
                                          + w->Store().lineTable()).toString();
     QCOMPARE(stored, QString("ab"));
     QCOMPARE(boxes.texts(), QStringList());
+}
+
+void TstSlipKeys::largeAmountsNeverCut_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::newRow("trip") << true;
+    QTest::newRow("expense") << false;
+}
+
+// The largest amounts: every cell shows its whole number or '#' signs with the number as its
+// tip, in the lines and in the total bar; never a number with digits cut off.
+void TstSlipKeys::largeAmountsNeverCut()
+{
+    QFETCH(bool, sale);
+    SlipEntry *w = openSlip(sale);
+    fpSpread *g = w->spList;
+    BoxAnswerer boxes;
+    g->setFocus();
+    const QVector<int> amounts = sale ? QVector<int>{3, 4, 5} : QVector<int>{3};
+    keys(Qt::Key_Right, amounts.first() - 1);
+    for (int i = 0; i < amounts.size(); ++i) {
+        type("999999999999");
+        key(i + 1 < amounts.size() ? Qt::Key_Right : Qt::Key_Return);
+    }
+    key(Qt::Key_Down);
+    keys(Qt::Key_Left, sale ? 1 : 0);
+    type("999999999999");
+    key(Qt::Key_Return);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(g->MaxRows(), 3);
+    const int totalCol = sale ? 6 : 3;
+    auto wholeOrHashes = [](const fpSpread *grid, int c, int r) {
+        const QString shown = grid->ShownText(c, r), value = grid->DisplayText(c, r);
+        if (shown == value)
+            return grid->CellTip(c, r).isEmpty();
+        return !shown.isEmpty() && shown.count('#') == shown.size() && grid->CellTip(c, r) == value;
+    };
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 2; c <= totalCol; ++c)
+            QVERIFY2(wholeOrHashes(g, c, r), qPrintable(QString("%1,%2 %3").arg(c).arg(r).arg(g->ShownText(c, r))));
+    // Beyond any column: the sums of the bar and the trip's line total.
+    const QString sum = sale ? "3,999,999,999,996" : "1,999,999,999,998";
+    QCOMPARE(f->count("SELECT SUM(total) FROM " + w->Store().lineTable()), sale ? 3999999999996LL : 1999999999998LL);
+    QCOMPARE(w->spTotal->DisplayText(totalCol, 1), sum);
+    QVERIFY(w->spTotal->ShownText(totalCol, 1).startsWith("###"));
+    QCOMPARE(w->spTotal->CellTip(totalCol, 1), sum);
+    if (sale) {
+        QCOMPARE(g->DisplayText(6, 1), QString("2,999,999,999,997"));
+        QVERIFY(g->ShownText(6, 1).startsWith("###"));
+        QCOMPARE(g->CellTip(6, 1), QString("2,999,999,999,997"));
+    }
+    for (int c = 2; c <= totalCol; ++c)
+        QVERIFY(wholeOrHashes(w->spTotal, c, 1));
 }
 
 QTEST_MAIN(TstSlipKeys)
