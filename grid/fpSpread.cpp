@@ -708,6 +708,20 @@ bool fpSpread::handleKey(QKeyEvent *e, bool fromEditor)
     return false;
 }
 
+bool fpSpread::event(QEvent *e)
+{
+    // Tab on the grid itself (a locked cell is active) is the grid's, as in the editor.
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QTableView::event(e);
+}
+
 void fpSpread::keyPressEvent(QKeyEvent *e)
 {
     // A key the editor had and let go comes up here on its way to the window. Key events

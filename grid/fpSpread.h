@@ -124,6 +124,7 @@ protected:
     void sheetActiveCellChanged() override;
     void sheetTopRowChanged() override;
 
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
