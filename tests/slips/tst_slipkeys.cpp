@@ -6,12 +6,14 @@
 #include "../grid/tst_printkit.h"
 #include "controls/DateRules.h"
 #include "core/modFrmCtrl.h"
+#include "core/modWinApi.h"
 #include "grid/fpSpread.h"
 #include "slips/FrmSlip_exp.h"
 #include "slips/FrmSlip_sale.h"
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 
 namespace {
@@ -78,6 +80,7 @@ private slots:
     void nulDroppedFromText();
     void largeAmountsNeverCut_data();
     void largeAmountsNeverCut();
+    void gridMenuOnEditedCell();
 
 private:
     std::unique_ptr<SlipFixture> f;
@@ -397,6 +400,38 @@ void TstSlipKeys::largeAmountsNeverCut()
     }
     for (int c = 2; c <= totalCol; ++c)
         QVERIFY(wholeOrHashes(w->spTotal, c, 1));
+}
+
+// The right button on the cell being typed in opens the grid menu, not the editor's own; the
+// typed text stays and is stored when the cell is left.
+void TstSlipKeys::gridMenuOnEditedCell()
+{
+    SlipEntry *w = openSlip(true);
+    fpSpread *g = w->spList;
+    BoxAnswerer boxes;
+    g->setFocus();
+    key(Qt::Key_Right);
+    type("12");
+    QVERIFY(g->IsEditing());
+    QStringList menus;
+    SetPopupMenuChooser([&](QMenu *m) {
+        menus << m->actions().value(0)->text();
+        m->close();
+    });
+    QLineEdit *ed = g->editor();
+    const QPoint at = ed->rect().center();
+    QTest::mousePress(ed, Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, ed->mapToGlobal(at));
+    QApplication::sendEvent(ed, &menuEvent);
+    QTest::mouseRelease(ed, Qt::RightButton, {}, at);
+    QTRY_COMPARE(menus, QStringList{"그리드 【줄높이】변경"});
+    SetPopupMenuChooser(nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(g->IsEditing());
+    QCOMPARE(ed->text(), QString("12"));
+    key(Qt::Key_Return);
+    QCOMPARE(f->count("SELECT qnt FROM sale_d"), 12LL);
+    QCOMPARE(boxes.texts(), QStringList());
 }
 
 QTEST_MAIN(TstSlipKeys)
