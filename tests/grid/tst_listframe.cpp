@@ -1,6 +1,11 @@
 // The list window frame inside a real MDI area: placement, minimum size, saved position and
 // column widths.
 #include "TestEnv.h"
+#include "tst_printkit.h"
+#include "xls_read.h"
+#include "grid/modExcel_sp.h"
+#include "grid/cFpPreview.h"
+#include <QJsonArray>
 #include "core/modFormIni.h"
 #include "core/modMain.h"
 #include "core/PreviewEntry.h"
@@ -32,6 +37,30 @@ protected:
     {
         spList->SetMaxCols(5);
         spList->SetMaxRows(3);
+    }
+};
+
+// A report whose amounts are wider than their narrow column, under a total row.
+class WideAmounts : public ListFrame
+{
+public:
+    WideAmounts() : ListFrame(SpecFor("FrmRPT_car3")) {}
+protected:
+    void OnLoad() override
+    {
+        CommonSpreadDesign(spList, true, true, false, true, true);
+        spList->SetMaxCols(2);
+        spList->SetText(1, 0, QStringLiteral("차량"));
+        spList->SetText(2, 0, QStringLiteral("금액"));
+        SetNumberCell(spList, 2, 0, false, -1, true);
+        spList->SetColWidth(2, 6);
+        spList->SetMaxRows(2);
+        spList->SetText(1, 1, QStringLiteral("0001"));
+        spList->SetText(1, 2, QStringLiteral("0002"));
+        spList->SetInteger(2, 1, 999999999999LL);
+        spList->SetInteger(2, 2, 999999999999LL);
+        AddTotalRow(spList, 1, true, QStringLiteral("[합 계]"));
+        SetColumnSumFormula(spList, 2);
     }
 };
 
@@ -72,6 +101,7 @@ private slots:
     void entryLayout();
     void blockColumnWidths();
     void columnDragWritesOnce();
+    void paperAndExcelKeepWideNumbers();
     void rightButtonOpensGridMenu();
 };
 
@@ -290,6 +320,36 @@ void TstListFrame::columnDragWritesOnce()
     QCOMPARE(ini.keys("spList_ColsWidth"), QStringList{"3"});
     QCOMPARE(ini.value("spList_ColsWidth", "3").toDouble(), w->spList->ColWidth(3));
     QVERIFY(w->spList->ColWidthPx(3) >= w->spList->ColWidthPx(2) + 30);
+    sub->close();
+}
+
+// Amounts drawn as '#' on screen print and export with their real values.
+void TstListFrame::paperAndExcelKeepWideNumbers()
+{
+    TestEnv env;
+    printkit::prepare();
+    FpPreview()->SetAppName("Pelmora");
+    Host host;
+    auto *w = new WideAmounts;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    QVERIFY(w->spList->ShownText(2, 1).startsWith("#"));
+    QVERIFY(w->spList->ShownText(2, 3).startsWith("#"));
+    const QString text = printkit::printThroughPreview(env.root() + "/wide.pdf", [&] { w->btnPrint_Click(); });
+    QVERIFY2(text.contains("999,999,999,999"), qPrintable(text));
+    QVERIFY2(text.contains("1,999,999,999,998"), qPrintable(text));
+    QVERIFY2(!text.contains("###"), qPrintable(text));
+    QString exported;
+    SetExcelFileOpener([&](const QString &path) { exported = path; });
+    BoxAnswerer boxes;
+    boxes.answer({"Yes"});
+    w->btnExcel_Click();
+    SetExcelFileOpener({});
+    QVERIFY(!exported.isEmpty());
+    READ_XLS(x, exported);
+    const QJsonArray cells = x["sheets"].toArray()[0].toObject()["cells"].toArray();
+    QCOMPARE(cells[1].toArray()[1].toArray()[1].toDouble(), 999999999999.0);
+    QCOMPARE(cells[3].toArray()[1].toArray()[1].toDouble(), 1999999999998.0);
     sub->close();
 }
 
