@@ -916,7 +916,9 @@ QString fpSpread::shownText(int c, int r, const QFont &font, int width) const
     const QFontMetrics fm(font);
     if (fm.horizontalAdvance(t) <= width) return t;
     // A number is never shown cut, which would show other digits: as many '#' as fit.
-    return QString(std::max(0, width / std::max(1, fm.horizontalAdvance(QLatin1Char('#')))), QLatin1Char('#'));
+    int n = std::max(0, width / std::max(1, fm.horizontalAdvance(QLatin1Char('#'))));
+    while (n > 0 && fm.horizontalAdvance(QString(n, QLatin1Char('#'))) > width) --n;
+    return QString(n, QLatin1Char('#'));
 }
 
 QString fpSpread::ShownText(int col, int row) const
