@@ -1099,8 +1099,19 @@ void SpreadSheet::SetColumnValues(int col, int row, int count, const QString *te
     d->afterWrite();
 }
 
-bool SpreadSheet::storeTypedText(int col, int row, const QString &text)
+bool SpreadSheet::storeTypedText(int col, int row, const QString &typed)
 {
+    QString text = typed;
+    text.remove(QChar(0));
+    if (validCell(col, row) && CellTypeAt(col, row) == Spread::CellTypeNumber) {
+        // A typed number is kept as typed or refused, never rounded to other digits.
+        const int dot = text.indexOf(QLatin1Char('.'));
+        if (dot >= 0) {
+            const QString extra = text.mid(dot + 1).trimmed().mid(FormatAt(col, row).decPlaces);
+            for (const QChar ch : extra)
+                if (ch != QLatin1Char('0')) return false;
+        }
+    }
     return SetText(col, row, text);
 }
 
@@ -1154,6 +1165,13 @@ double SpreadSheet::NumberAt(int col, int row) const
     if (d->hasFormula(col, row)) d->flush();
     FVal v = d->cellVal(col, row);
     return v.err ? 0 : v.v;
+}
+
+bool SpreadSheet::IsNumberAt(int col, int row) const
+{
+    if (!validCell(col, row)) return false;
+    if (d->hasFormula(col, row)) d->flush();
+    return (d->cols[size_t(col)].cells[size_t(d->storageOf(row))].kind & KMask) == KNum;
 }
 
 bool SpreadSheet::IsErrorAt(int col, int row) const
@@ -1884,7 +1902,9 @@ SpreadCellFormat SpreadSheet::FormatAt(int col, int row) const
     if (b.stamp[A_Back]) f.backColor = b.back;
     const Style &fc = st(A_Fore);
     if (fc.stamp[A_Fore]) f.foreColor = fc.fore;
-    QFont font(st(A_FontName).fontName);
+    // No family set (headers): the interface font, as every other control has.
+    const QString family = st(A_FontName).fontName;
+    QFont font = family.isEmpty() ? QFont() : QFont(family);
     font.setPointSizeF(st(A_FontSize).fontSize);
     font.setBold(st(A_Bold).bold);
     font.setItalic(st(A_Italic).italic);

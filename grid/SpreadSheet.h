@@ -238,6 +238,7 @@ public:
     double NumberAt(int col, int row) const;               // formula value: number, text/empty 0
     double LeadingValueAt(int col, int row) const;         // Spread::LeadingValue(GetText), cheaply
     bool IsErrorAt(int col, int row) const;
+    bool IsNumberAt(int col, int row) const;                // holds a number (not a text)
     QString FormulaAt(int col, int row) const;             // cell or column formula, "" none
     bool HasFormulaAt(int col, int row) const;             // without writing the formula out
     QString CellTagAt(int col, int row) const;

@@ -7,12 +7,21 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+
+static int vbButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
 
 // ---------------------------------------------------------------------------- model adapter
 
@@ -121,7 +130,8 @@ public:
         } else if (!editing && !g->IsMergedWithAbove(c, r)) {
             p->setFont(f.font);
             p->setPen(g->DrawForeColor(c, r));
-            p->drawText(rect.adjusted(2, 0, -2, 0), f.qtAlignment(), g->DisplayText(c, r));
+            const QRect tr = rect.adjusted(2, 0, -2, 0);
+            p->drawText(tr, f.qtAlignment(), g->shownText(c, r, f.font, tr.width()));
         }
         drawGridLines(p, rect, g, true, !g->IsMergedWithAbove(c, r + 1));
         drawBorder(p, rect, g->CellBorderAt(c, r));
@@ -181,6 +191,20 @@ protected:
         Q_UNUSED(logical)
         return QSize(10, 10);
     }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        g->gridMouseDown(viewport(), e);
+        // The right button belongs to the grid's menu, not to the header.
+        if (e->button() == Qt::RightButton) return;
+        if (orientation() == Qt::Horizontal && e->button() == Qt::LeftButton) g->m_widthDrag = true;
+        QHeaderView::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        QHeaderView::mouseReleaseEvent(e);
+        if (orientation() == Qt::Horizontal && e->button() == Qt::LeftButton) g->endWidthDrag();
+    }
+    void contextMenuEvent(QContextMenuEvent *e) override { e->accept(); }
 
 private:
     fpSpread *g;
@@ -212,10 +236,22 @@ fpSpread::fpSpread(QWidget *parent) : QTableView(parent)
         if (m_applying) return;
         const int c = logical + 1;
         SpreadSheet::SetColWidth(c, Spread::PixelsToWidth(newSize));
-        emit ColWidthChange(c, c);
+        if (!m_widthDrag) {
+            emit ColWidthChange(c, c);
+            return;
+        }
+        // A border being dragged: told once, when the button is let go.
+        m_dragFirst = m_dragLast ? std::min(m_dragFirst, c) : c;
+        m_dragLast = std::max(m_dragLast, c);
     });
     connect(m_hHeader, &QHeaderView::sectionClicked, this, [this](int logical) { headerClicked(logical + 1); });
-    if (auto *corner = findChild<QAbstractButton *>()) corner->installEventFilter(this);
+    if (auto *corner = findChild<QAbstractButton *>()) {
+        // Enabled only so that it hears the mouse; its presses go to MouseDown, not to a
+        // select-all.
+        corner->setEnabled(true);
+        corner->setFocusPolicy(Qt::NoFocus);
+        corner->installEventFilter(this);
+    }
     viewport()->setMouseTracking(false);
     applyLayout();
 }
@@ -250,7 +286,7 @@ void fpSpread::applyLayout()
         if (h != defH) m_vHeader->resizeSection(r - 1, h);
         if (IsRowHidden(r)) setRowHidden(r - 1, true);
     }
-    m_vHeader->setFixedWidth(ColWidthPx(0));
+    m_vHeader->setFixedWidth(rowHeaderWidthPx());
     m_vHeader->setVisible(RowHeadersShow() && !IsColHidden(0));
     m_hHeader->setFixedHeight(std::max(1, ColHeaderRows()) * Spread::HeightToPixels(RowHeight(0)));
     m_hHeader->setVisible(ColHeadersShow() && ColHeaderRows() > 0);
@@ -438,8 +474,16 @@ void fpSpread::openEditor(const QString *replaceWith)
         m_editor->setFrame(false);
         m_editor->hide();
         m_editor->installEventFilter(this);
-        connect(m_editor, &QLineEdit::textEdited, this, [this]() {
+        connect(m_editor, &QLineEdit::textEdited, this, [this](const QString &t) {
             m_selectOnFocus = false;
+            if (t.contains(QChar(0))) {
+                // A NUL (pasted or from an input method) never goes into a cell.
+                QString clean = t;
+                clean.remove(QChar(0));
+                const int caret = m_editor->cursorPosition();
+                m_editor->setText(clean);
+                m_editor->setCursorPosition(std::min(caret, int(clean.size())));
+            }
             emit EditChange(m_editCol, m_editRow);
         });
     }
@@ -449,13 +493,6 @@ void fpSpread::openEditor(const QString *replaceWith)
     const SpreadCellFormat f = FormatAt(c, r);
     m_editor->setFont(f.font);
     m_editor->setAlignment(f.qtAlignment());
-    delete m_editor->validator();
-    if (f.cellType == Spread::CellTypeNumber) {
-        const QString pat = f.decPlaces > 0 ? QStringLiteral("^-?[0-9,]*(\\.[0-9]*)?$") : QStringLiteral("^-?[0-9,]*$");
-        m_editor->setValidator(new QRegularExpressionValidator(QRegularExpression(pat), m_editor));
-    } else {
-        m_editor->setValidator(nullptr);
-    }
     if (replaceWith) {
         m_editor->setText(QString());
         m_editor->insert(*replaceWith);
@@ -489,6 +526,7 @@ void fpSpread::closeEditor()
 {
     if (!m_editor) return;
     const bool hadFocus = m_editor->hasFocus();
+    m_passedEvent = nullptr;
     m_editor->hide();
     if (hadFocus) setFocus();
 }
@@ -508,6 +546,7 @@ bool fpSpread::commitEditor()
     if (changed && !storeTypedText(c, r, t)) {
         if (!NoBeep()) QApplication::beep();
         changed = false;
+        emit TextRefused(c, r, t);
     }
     emit EditMode(c, r, 0, changed);
     if (changed) emit Change(c, r);
@@ -641,7 +680,10 @@ bool fpSpread::handleKey(QKeyEvent *e, bool fromEditor)
         return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!ProcessTab()) return false;
+        if (!ProcessTab()) {
+            leaveByTab(!(key == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)));
+            return true;
+        }
         if (key == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)) {
             if (ActiveCol() > 1) navigate(-1, 0);
             else if (ActiveRow() > 1) moveActive(MaxCols(), ActiveRow() - 1);
@@ -666,12 +708,29 @@ bool fpSpread::handleKey(QKeyEvent *e, bool fromEditor)
     return false;
 }
 
+bool fpSpread::event(QEvent *e)
+{
+    // Tab on the grid itself (a locked cell is active) is the grid's, as in the editor.
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QTableView::event(e);
+}
+
 void fpSpread::keyPressEvent(QKeyEvent *e)
 {
-    if (e == m_passedEvent) {
+    // A key the editor had and let go comes up here on its way to the window. Key events
+    // live at one address one after the other, so only while that editor is open.
+    if (e == m_passedEvent && IsEditing()) {
         e->ignore();
         return;
     }
+    m_passedEvent = nullptr;
     if (handleKey(e, false)) e->accept();
     else e->ignore();
 }
@@ -681,10 +740,19 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
     if (o == m_editor) {
         if (e->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(e);
+            m_passedEvent = nullptr;
             if (handleKey(ke, true)) return true;
+            if (refusedKey(ke)) return true;
             m_passedEvent = ke;
             return false;
         }
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto *me = static_cast<QMouseEvent *>(e);
+            gridMouseDown(m_editor, me);
+            // The right button opens the grid's menu, never the editor's own.
+            return me->button() == Qt::RightButton;
+        }
+        if (e->type() == QEvent::ContextMenu) return true;
         if (e->type() == QEvent::FocusIn && m_selectOnFocus) {
             // Replace mode: the first key typed replaces the whole text.
             QTimer::singleShot(0, m_editor, [this]() {
@@ -702,6 +770,13 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
             }
         }
         return false;
+    }
+    if (qobject_cast<QAbstractButton *>(o) && o->parent() == this
+        && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease
+            || e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::ContextMenu)) {
+        if (e->type() == QEvent::MouseButtonPress)
+            gridMouseDown(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e));
+        return true;
     }
     if (e->type() == QEvent::Paint && qobject_cast<QAbstractButton *>(o)) {
         auto *w = static_cast<QWidget *>(o);
@@ -731,20 +806,25 @@ void fpSpread::focusInEvent(QFocusEvent *e)
 
 // ---------------------------------------------------------------------------- mouse
 
-static int vbButton(Qt::MouseButton b)
+void fpSpread::gridMouseDown(QWidget *from, QMouseEvent *e)
 {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
+    const QPoint pos = from->mapTo(this, e->position().toPoint());
+    emit MouseDown(vbButton(e->button()), VbShift(e->modifiers()), toTwipsX(pos.x()), toTwipsY(pos.y()));
+}
+
+void fpSpread::endWidthDrag()
+{
+    m_widthDrag = false;
+    if (!m_dragLast) return;
+    const int first = m_dragFirst, last = m_dragLast;
+    m_dragFirst = m_dragLast = 0;
+    emit ColWidthChange(first, last);
 }
 
 void fpSpread::mousePressEvent(QMouseEvent *e)
 {
     const QPoint pos = e->position().toPoint();
-    emit MouseDown(vbButton(e->button()), VbShift(e->modifiers()), toTwipsX(pos.x()), toTwipsY(pos.y()));
+    gridMouseDown(viewport(), e);
     setFocus();
     int c, r;
     if (!CellAt(pos, c, r)) return;
@@ -800,17 +880,108 @@ bool fpSpread::viewportEvent(QEvent *e)
     if (e->type() == QEvent::ToolTip) {
         auto *he = static_cast<QHelpEvent *>(e);
         int c, r;
-        if (TextTip() != 0 && CellAt(he->pos(), c, r)) {
-            int multi = 0, width = 0;
-            QString tip;
-            bool show = false;
-            emit TextTipFetch(c, r, multi, width, tip, show);
-            if (show && !tip.isEmpty()) QToolTip::showText(he->globalPos(), tip, viewport());
+        if (CellAt(he->pos(), c, r)) {
+            const QRect rect = visualRect(m_model->index(r - 1, c - 1));
+            QString tip = CellTip(c, r);
+            bool show = !tip.isEmpty();
+            if (TextTip() != 0) {
+                int multi = 0, width = 0;
+                emit TextTipFetch(c, r, multi, width, tip, show);
+            }
+            if (show && !tip.isEmpty()) QToolTip::showText(he->globalPos(), tip, viewport(), rect);
             else QToolTip::hideText();
+        } else {
+            QToolTip::hideText();
         }
         return true;
     }
     return QTableView::viewportEvent(e);
+}
+
+bool fpSpread::showsNumber(int c, int r) const
+{
+    return CellTypeAt(c, r) == Spread::CellTypeNumber || IsNumberAt(c, r);
+}
+
+int fpSpread::cellTextWidth(int c, int r) const
+{
+    if (!m_model->current() || !validCell(c, r)) return 0;
+    return visualRect(m_model->index(r - 1, c - 1)).width() - 4;
+}
+
+QString fpSpread::shownText(int c, int r, const QFont &font, int width) const
+{
+    const QString t = DisplayText(c, r);
+    if (t.isEmpty() || !showsNumber(c, r)) return t;
+    const QFontMetrics fm(font);
+    if (fm.horizontalAdvance(t) <= width) return t;
+    // A number is never shown cut, which would show other digits: as many '#' as fit.
+    int n = std::max(0, width / std::max(1, fm.horizontalAdvance(QLatin1Char('#'))));
+    while (n > 0 && fm.horizontalAdvance(QString(n, QLatin1Char('#'))) > width) --n;
+    return QString(n, QLatin1Char('#'));
+}
+
+QString fpSpread::ShownText(int col, int row) const
+{
+    if (!validCell(col, row)) return DisplayText(col, row);
+    return shownText(col, row, FormatAt(col, row).font, cellTextWidth(col, row));
+}
+
+QString fpSpread::CellTip(int col, int row) const
+{
+    if (!validCell(col, row) || IsMergedWithAbove(col, row) || CellTypeAt(col, row) == Spread::CellTypeButton)
+        return QString();
+    const QString t = DisplayText(col, row);
+    if (t.isEmpty()) return QString();
+    const bool number = showsNumber(col, row);
+    if (!number && TextTip() == 0) return QString();
+    const QFontMetrics fm(FormatAt(col, row).font);
+    return fm.horizontalAdvance(t) > cellTextWidth(col, row) ? t : QString();
+}
+
+int fpSpread::rowHeaderWidthPx() const
+{
+    const int design = ColWidthPx(0), n = MaxRows();
+    if (n < 1) return design;
+    // Wide enough for the last row's number, however many rows a report has.
+    const QFontMetrics fm(FormatAt(0, n).font);
+    return std::max(design, fm.horizontalAdvance(DisplayText(0, n)) + 8);
+}
+
+bool fpSpread::refusedKey(const QKeyEvent *e) const
+{
+    const QString t = e->text();
+    if (t.isEmpty() || !t[0].isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const SpreadCellFormat f = FormatAt(m_editCol, m_editRow);
+    if (f.cellType != Spread::CellTypeNumber) return false;
+    // A number cell takes digits, signs and separators as typed; a pasted text is checked when
+    // the cell is left.
+    for (const QChar ch : t)
+        if (!(ch.isDigit() || ch == QLatin1Char('-') || ch == QLatin1Char('+') || ch == QLatin1Char(',')
+              || (ch == QLatin1Char('.') && f.decPlaces > 0)))
+            return true;
+    return false;
+}
+
+void fpSpread::leaveByTab(bool forward)
+{
+    if (IsEditing()) {
+        m_inCommit = true;
+        m_activeSetDuringCommit = false;
+        commitEditor();
+        m_inCommit = false;
+        if (m_activeSetDuringCommit) {
+            // The window kept the cell (a refused value): the focus stays.
+            m_activeSetDuringCommit = false;
+            if (EditModePermanent() && hasFocus()) openEditor(nullptr);
+            return;
+        }
+    }
+    QWidget *before = QApplication::focusWidget();
+    if (before && before != this && !isAncestorOf(before)) return; // a box took the focus
+    setFocus(Qt::TabFocusReason);
+    focusNextPrevChild(forward);
 }
 
 void fpSpread::scrollContentsBy(int dx, int dy)

@@ -16,22 +16,35 @@
 //   Click / DblClick(Col, Row)   on a cell (row 0: a column header)
 //   ButtonClicked(Col, Row, ButtonDown)   a button cell (CellTypeButton) was pressed
 //   MouseDown / MouseUp(Button, Shift, X, Y)   Button 1 left, 2 right, 4 middle; X, Y twips
+//                                from the control's top left. MouseDown comes from anywhere
+//                                on the grid: cells, the cell being edited, headers, corner
+//                                (there the right button does nothing else)
 //   KeyDown(KeyCode, Shift)      before the grid acts; set KeyCode to 0 to drop the key
 //   KeyPress(KeyAscii)           for character keys (13 for Enter); 0 drops it
-//   ColWidthChange(Col1, Col2)   the user dragged a column border
-//   TextTipFetch(Col, Row, MultiLine, TipWidth, TipText, ShowTip)   when TextTip is not 0
+//   ColWidthChange(Col1, Col2)   the user changed column widths: once per drag of a border,
+//                                when the button is let go, first and last column changed
+//   TextRefused(Col, Row, Text)  a typed text the cell cannot hold (a number cell: not a
+//                                number, more decimals than it has, beyond its limits); the
+//                                cell keeps its value; raised before EditMode(0)
+//   TextTipFetch(Col, Row, MultiLine, TipWidth, TipText, ShowTip)   when TextTip is not 0;
+//                                comes with the whole text of a cut cell as TipText, ShowTip
+//                                true. A number too wide for its cell is drawn as '#' signs
+//                                and gets its value as tip whatever TextTip says
 //   TopLeftChange(OldLeft, OldTop, NewLeft, NewTop)
 // KEYS: the grid binds none of the window's keys. F1-F12 and Esc are passed on to the window
 // (the event is ignored, so it reaches the parent); Enter, Up, Down, Left, Right, Tab, Home,
 // End, PageUp, PageDown move the active cell after KeyDown was raised (Enter moves as
-// EditEnterAction says; EnterNone by default). Key codes are the Windows virtual-key codes
-// (VbKeyCode).
+// EditEnterAction says; EnterNone by default). The arrows walk every visible cell, locked ones
+// too (a locked cell is active without an editor). Tab moves cell to cell only with ProcessTab;
+// otherwise it ends the editing and goes on to the next control of the window. Key codes are
+// the Windows virtual-key codes (VbKeyCode).
 // EDITING: only an unlocked Edit or Number cell of a grid that is not locked, protected and in
 // OperationMode 0. With EditModePermanent the cell is in edit mode as soon as it is active and
 // with EditModeReplace the first typed key replaces its text; Enter/F2... do not start
-// editing; a double click edits with the caret at the end. A number cell takes only digits,
-// "-", "." (with decimals) and ","; a refused text keeps the old value (with a beep unless
-// NoBeep).
+// editing; a double click edits with the caret at the end. A number cell's keys are digits,
+// "-", "+", "." (with decimals) and ","; a pasted text goes in as it is and is checked when the
+// cell is left: a refused text keeps the old value (with a beep unless NoBeep) and raises
+// TextRefused. A NUL never goes into a cell.
 #include "core/modFormIni.h"
 #include "grid/SpreadSheet.h"
 #include <QTableView>
@@ -71,6 +84,10 @@ public:
     // The cell under a point of the viewport; false outside the cells.
     bool CellAt(const QPoint &viewportPos, int &col, int &row) const;
     QLineEdit *editor() const { return m_editor; }
+    // The text as drawn in the cell now: DisplayText, or '#' signs for a number wider than
+    // its column. CellTip is the tip the cell gets ("" none).
+    QString ShownText(int col, int row) const;
+    QString CellTip(int col, int row) const;
 
     // ISpreadSettings (per-window settings files).
     QString SpreadName() const override { return objectName(); }
@@ -94,6 +111,7 @@ signals:
     void KeyDown(int &KeyCode, int Shift);
     void KeyPress(int &KeyAscii);
     void ColWidthChange(int Col1, int Col2);
+    void TextRefused(int Col, int Row, const QString &Text);
     void TextTipFetch(int Col, int Row, int &MultiLine, int &TipWidth, QString &TipText, bool &ShowTip);
     void TopLeftChange(int OldLeft, int OldTop, int NewLeft, int NewTop);
 
@@ -106,6 +124,7 @@ protected:
     void sheetActiveCellChanged() override;
     void sheetTopRowChanged() override;
 
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -133,6 +152,14 @@ private:
     void closeEditor();
     void placeEditor();
     void headerClicked(int col);
+    void leaveByTab(bool forward);
+    bool refusedKey(const QKeyEvent *e) const;
+    void gridMouseDown(QWidget *from, QMouseEvent *e);
+    void endWidthDrag();
+    bool showsNumber(int c, int r) const;
+    int cellTextWidth(int c, int r) const;
+    QString shownText(int c, int r, const QFont &font, int width) const;
+    int rowHeaderWidthPx() const;
     double toTwipsX(int px) const;
     double toTwipsY(int px) const;
 
@@ -148,4 +175,6 @@ private:
     QKeyEvent *m_passedEvent = nullptr;
     bool m_suppressOpen = false;
     bool m_selectOnFocus = false;
+    bool m_widthDrag = false;
+    int m_dragFirst = 0, m_dragLast = 0;
 };

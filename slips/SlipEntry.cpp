@@ -65,6 +65,7 @@ SlipEntry::SlipEntry(const SlipEntryDesign &design, QWidget *parent)
     connect(hdField, &VXDate::Change, this, &SlipEntry::hdField_Change);
     connect(spList, &fpSpread::EditMode, this, &SlipEntry::spList_EditMode);
     connect(spList, &fpSpread::Change, this, &SlipEntry::spList_Change);
+    connect(spList, &fpSpread::TextRefused, this, &SlipEntry::spList_TextRefused);
     connect(spList, &fpSpread::KeyDown, this, &SlipEntry::spList_KeyDown);
 
     // The window sees its keys before its controls do.
@@ -110,8 +111,14 @@ void SlipEntry::InitSpread()
     spTotal->SetMaxRows(1);
     spTotal->SetColHeadersShow(false);
     SetupTotalSheet(spTotal, spList, 1);
-    for (const auto &p : m_design.sums)
+    for (const auto &p : m_design.sums) {
         SetNumberCell(spTotal, p.first, m_design.columns[p.first - 1].decPlaces, true, -1, true);
+        // A sum of many lines goes beyond what one line's cell takes; the bar shows it whole.
+        spTotal->SetCol(p.first);
+        spTotal->SetRow(-1);
+        spTotal->SetTypeNumberMax(1e15);
+        spTotal->SetTypeNumberMin(-1e15);
+    }
 }
 
 // ---------------------------------------------------------------------------- header state
@@ -483,6 +490,26 @@ void SlipEntry::commitCell(int col, int row, const QString &oldText)
         }
         spList->SetEditModePermanent(permanent);
     }
+}
+
+// An amount the cell would not take: the store's reason, the cell kept, nothing written.
+void SlipEntry::spList_TextRefused(int col, int row, const QString &text)
+{
+    if (m_committing || !m_store.isNumberCol(col))
+        return;
+    SlipResult r;
+    long long value = 0;
+    r.status = SlipStore::ParseAmount(text, &value);
+    r.col = col;
+    if (r.ok())
+        r.status = SlipStatus::BadNumber;
+    const QScopedValueRollback<bool> busy(m_committing, true);
+    const bool permanent = spList->EditModePermanent();
+    spList->SetEditModePermanent(false);
+    showFailure(r);
+    spList->setFocus();
+    spList->SetActiveCell(col, row);
+    spList->SetEditModePermanent(permanent);
 }
 
 void SlipEntry::showFailure(const SlipResult &r)

@@ -83,6 +83,7 @@ private:
     void cmbAreaPart_Click();
     void spList_EditMode(int col, int row, int mode, bool changeMade);
     void spList_Change(int col, int row);
+    void spList_TextRefused(int col, int row, const QString &text);
     void spList_KeyDown(int &keyCode, int shift);
     void commitCell(int col, int row, const QString &oldText);
     void showLine(int row, const SlipLine &line);

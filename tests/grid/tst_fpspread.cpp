@@ -1,9 +1,14 @@
 // The grid control as the user meets it: keys that reach the window, moving, editing in
 // place, the events the windows listen to, the view following the sheet.
+#include "RealKeys.h"
 #include "grid/fpSpread.h"
 #include "grid/modSpread60.h"
+#include <QAbstractButton>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -70,6 +75,14 @@ private slots:
     void lockedGridMouseAndSort();
     void buttonCellsAndWidths();
     void viewFollowsSheet();
+    void lockedCellsWalkedByKeys();
+    void tabWithAndWithoutProcessTab();
+    void numbersNeverCut_data();
+    void numbersNeverCut();
+    void rowHeadersFitAndInterfaceFont();
+    void rightButtonAnywhere_data();
+    void rightButtonAnywhere();
+    void oneWidthEventPerDrag();
 };
 
 void TstFpSpread::functionKeysReachWindow()
@@ -319,6 +332,257 @@ void TstFpSpread::viewFollowsSheet()
     QCOMPARE(g.model()->rowCount(), 100);
     g.SetMaxRows(0);
     QCOMPARE(g.model()->rowCount(), 0);
+}
+
+// The arrows walk through a locked column and a locked row as through any other cell; a
+// locked cell is active without an editor and takes no text.
+void TstFpSpread::lockedCellsWalkedByKeys()
+{
+    Slip s;
+    SetRowLock(s.g, 2, true, true);
+    using realkeys::key;
+    key(Qt::Key_Right);
+    QCOMPARE(s.at(), QStringLiteral("3,1"));
+    QVERIFY(!s.g->IsEditing());
+    realkeys::type("7");
+    QCOMPARE(s.g->CellText(3, 1), QString());
+    key(Qt::Key_Down);
+    QCOMPARE(s.at(), QStringLiteral("3,2"));
+    key(Qt::Key_Left);
+    QCOMPARE(s.at(), QStringLiteral("2,2")); // the locked row
+    QVERIFY(!s.g->IsEditing());
+    key(Qt::Key_Left);
+    key(Qt::Key_Down);
+    QCOMPARE(s.at(), QStringLiteral("1,3"));
+    QVERIFY(s.g->IsEditing());
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    QCOMPARE(s.at(), QStringLiteral("1,1"));
+    realkeys::type("z");
+    key(Qt::Key_Right);
+    QCOMPARE(s.g->CellText(1, 1), QStringLiteral("z"));
+    QCOMPARE(s.at(), QStringLiteral("2,1"));
+}
+
+// Without ProcessTab, Tab stores the cell and goes to the next control, Shift+Tab back into
+// the grid; with it, Tab walks the cells and wraps to the next row.
+void TstFpSpread::tabWithAndWithoutProcessTab()
+{
+    Slip s;
+    auto *after = new QLineEdit(&s.win);
+    after->setObjectName(QStringLiteral("after"));
+    after->setGeometry(0, 200, 100, 20);
+    after->show();
+    QWidget::setTabOrder(s.g, after);
+    QTest::qWaitForWindowActive(&s.win);
+    s.g->setFocus();
+    QTest::qWait(10);
+    using realkeys::key;
+    realkeys::type("55");
+    key(Qt::Key_Tab);
+    QCOMPARE(s.focus(), after);
+    QCOMPARE(s.g->CellText(2, 1), QStringLiteral("55"));
+    QVERIFY(!s.g->IsEditing());
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(s.g->IsEditing());
+    QCOMPARE(s.focus(), s.g->editor());
+    QCOMPARE(s.at(), QStringLiteral("2,1"));
+    s.g->SetProcessTab(true);
+    key(Qt::Key_Tab);
+    QCOMPARE(s.at(), QStringLiteral("3,1"));
+    key(Qt::Key_Tab);
+    QCOMPARE(s.at(), QStringLiteral("1,2"));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(s.at(), QStringLiteral("3,1"));
+    QVERIFY(s.g->isAncestorOf(s.focus()) || s.focus() == s.g);
+}
+
+void TstFpSpread::numbersNeverCut_data()
+{
+    QTest::addColumn<int>("type");     // cell type of column 1
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("textTip");
+    QTest::addColumn<bool>("hashes");
+    QTest::addColumn<QString>("tip");
+    const QVariant big = 999999999999LL;
+    QTest::newRow("number fits") << int(Spread::CellTypeNumber) << big << 30.0 << 1 << false << "";
+    QTest::newRow("number too wide") << int(Spread::CellTypeNumber) << big << 5.0 << 1 << true << "999,999,999,999";
+    QTest::newRow("number, no text tips") << int(Spread::CellTypeNumber) << big << 5.0 << 0 << true << "999,999,999,999";
+    QTest::newRow("negative too wide") << int(Spread::CellTypeNumber) << QVariant(-1234567LL) << 4.0 << 1 << true << "-1,234,567";
+    QTest::newRow("text cut, tips on") << int(Spread::CellTypeEdit) << QVariant("고속도로 통행료 영수증") << 4.0 << 1 << false
+                                       << "고속도로 통행료 영수증";
+    QTest::newRow("text cut, tips off") << int(Spread::CellTypeEdit) << QVariant("고속도로 통행료 영수증") << 4.0 << 0 << false << "";
+    QTest::newRow("text fits") << int(Spread::CellTypeEdit) << QVariant("짧음") << 20.0 << 1 << false << "";
+}
+
+// A number is drawn whole or as '#' signs, never with digits cut off; the cell's tip (through
+// the real tool-tip event) carries the whole value, and a cut text its whole text when TextTip
+// is on.
+void TstFpSpread::numbersNeverCut()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(double, width);
+    QFETCH(int, textTip);
+    QFETCH(bool, hashes);
+    QFETCH(QString, tip);
+    Window w;
+    auto *g = new fpSpread(&w);
+    g->SetMaxCols(2);
+    CommonSpreadDesign(g, true, true, false, true, true);
+    if (type == Spread::CellTypeNumber)
+        SetNumberCell(g, 1, 0, false, -1, true);
+    g->SetTextTip(textTip);
+    g->SetColWidth(1, width);
+    g->SetMaxRows(1);
+    g->SetText(1, 1, value);
+    g->resize(400, 100);
+    w.resize(400, 100);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString shown = g->ShownText(1, 1);
+    if (hashes) {
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown, QString(shown.size(), '#'));
+    } else {
+        QCOMPARE(shown, g->DisplayText(1, 1));
+    }
+    QCOMPARE(g->CellTip(1, 1), tip);
+    // The value stays what it is, for printing and export.
+    QCOMPARE(g->DisplayText(1, 1).remove(',').remove('-').isEmpty(), false);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QRect cell = g->visualRect(g->model()->index(0, 0));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(g->viewport(), &help);
+    if (tip.isEmpty()) {
+        QVERIFY(!QToolTip::isVisible());
+    } else {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tip);
+    }
+    // A window's TextTipFetch handler has the last word.
+    if (textTip != 0) {
+        QObject::connect(g, &fpSpread::TextTipFetch, g, [](int, int, int &, int &, QString &t, bool &show) {
+            t = QStringLiteral("handler");
+            show = true;
+        });
+        QToolTip::hideText();
+        QApplication::sendEvent(g->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("handler"));
+    }
+    QToolTip::hideText();
+}
+
+// Row headers grow to the last row's number (a five-year report: 365,601 rows) and are drawn
+// in the interface font, as the column headers.
+void TstFpSpread::rowHeadersFitAndInterfaceFont()
+{
+    const QFont before = QApplication::font();
+    QFont ui(QStringLiteral("DejaVu Sans"), 9);
+    QApplication::setFont(ui);
+    {
+        Window w;
+        auto *g = new fpSpread(&w);
+        g->SetMaxCols(2);
+        CommonSpreadDesign(g, true, true, false, true, true);
+        g->SetColWidth(0, 3.25);
+        g->SetReDraw(false);
+        g->SetMaxRows(365601);
+        g->SetReDraw(true);
+        w.resize(400, 300);
+        g->resize(400, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QFont header = g->FormatAt(0, 365601).font;
+        QCOMPARE(header.family(), QApplication::font().family());
+        QCOMPARE(g->FormatAt(1, 0).font.family(), QApplication::font().family());
+        const int need = QFontMetrics(header).horizontalAdvance(QStringLiteral("365601"));
+        QVERIFY2(g->verticalHeader()->width() >= need + 4,
+                 qPrintable(QString("%1 < %2").arg(g->verticalHeader()->width()).arg(need)));
+        // Few rows: the design width.
+        g->SetMaxRows(3);
+        QCOMPARE(g->verticalHeader()->width(), g->ColWidthPx(0));
+    }
+    QApplication::setFont(before);
+}
+
+void TstFpSpread::rightButtonAnywhere_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("cell") << "cell";
+    QTest::newRow("cell being edited") << "editor";
+    QTest::newRow("column header") << "columns";
+    QTest::newRow("row header") << "rows";
+    QTest::newRow("corner") << "corner";
+}
+
+// The right button raises MouseDown from every part of the grid; on a cell being edited the
+// editor's own cut/copy/paste menu never opens, and its text stays as typed.
+void TstFpSpread::rightButtonAnywhere()
+{
+    QFETCH(QString, where);
+    Slip s;
+    QList<int> buttons;
+    QObject::connect(s.g, &fpSpread::MouseDown, s.g, [&](int b, int, double x, double y) {
+        buttons << b;
+        QVERIFY(x >= 0 && y >= 0);
+    });
+    realkeys::type("42");
+    QWidget *target = nullptr;
+    QPoint at;
+    if (where == "cell") {
+        target = s.g->viewport();
+        at = s.g->visualRect(s.g->model()->index(1, 0)).center();
+    } else if (where == "editor") {
+        target = s.g->editor();
+        at = target->rect().center();
+    } else if (where == "columns") {
+        target = s.g->horizontalHeader()->viewport();
+        at = QPoint(s.g->horizontalHeader()->sectionViewportPosition(0) + 5, 5);
+    } else if (where == "rows") {
+        target = s.g->verticalHeader()->viewport();
+        at = QPoint(5, s.g->verticalHeader()->sectionViewportPosition(1) + 5);
+    } else {
+        target = s.g->findChild<QAbstractButton *>();
+        at = QPoint(2, 2);
+    }
+    QVERIFY(target);
+    QTest::mousePress(target, Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &menuEvent);
+    QTest::mouseRelease(target, Qt::RightButton, {}, at);
+    QCOMPARE(buttons, QList<int>{2});
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    // Nothing moved and nothing was lost.
+    QCOMPARE(s.at(), QStringLiteral("2,1"));
+    QVERIFY(s.g->IsEditing());
+    QCOMPARE(s.g->editor()->text(), QStringLiteral("42"));
+}
+
+// A drag of a column border in many steps raises ColWidthChange once, when the button is let
+// go, with the column changed.
+void TstFpSpread::oneWidthEventPerDrag()
+{
+    Slip s;
+    QList<QPair<int, int>> events;
+    QObject::connect(s.g, &fpSpread::ColWidthChange, s.g, [&](int a, int b) { events << qMakePair(a, b); });
+    QHeaderView *h = s.g->horizontalHeader();
+    const int border = h->sectionViewportPosition(1) + h->sectionSize(1) - 1;
+    const int y = h->height() / 2;
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+    for (int step = 1; step <= 10; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(border + 3 * step, y), h->viewport()->mapToGlobal(QPointF(border + 3 * step, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(h->viewport(), &move);
+    }
+    QVERIFY(events.isEmpty());
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(border + 30, y));
+    QCOMPARE(events, (QList<QPair<int, int>>{{2, 2}}));
+    QCOMPARE(h->sectionSize(1), s.g->ColWidthPx(2));
+    QVERIFY(s.g->ColWidthPx(2) > 60);
 }
 
 QTEST_MAIN(TstFpSpread)

@@ -1,6 +1,11 @@
 // The list window frame inside a real MDI area: placement, minimum size, saved position and
 // column widths.
 #include "TestEnv.h"
+#include "tst_printkit.h"
+#include "xls_read.h"
+#include "grid/modExcel_sp.h"
+#include "grid/cFpPreview.h"
+#include <QJsonArray>
 #include "core/modFormIni.h"
 #include "core/modMain.h"
 #include "core/PreviewEntry.h"
@@ -12,11 +17,15 @@
 #include "platform/ChameleonButton.h"
 #include "platform/ProfileIni.h"
 #include "platform/SSPanel.h"
+#include <QDir>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QtTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 class ReportLike : public ListFrame
@@ -28,6 +37,30 @@ protected:
     {
         spList->SetMaxCols(5);
         spList->SetMaxRows(3);
+    }
+};
+
+// A report whose amounts are wider than their narrow column, under a total row.
+class WideAmounts : public ListFrame
+{
+public:
+    WideAmounts() : ListFrame(SpecFor("FrmRPT_car3")) {}
+protected:
+    void OnLoad() override
+    {
+        CommonSpreadDesign(spList, true, true, false, true, true);
+        spList->SetMaxCols(2);
+        spList->SetText(1, 0, QStringLiteral("차량"));
+        spList->SetText(2, 0, QStringLiteral("금액"));
+        SetNumberCell(spList, 2, 0, false, -1, true);
+        spList->SetColWidth(2, 6);
+        spList->SetMaxRows(2);
+        spList->SetText(1, 1, QStringLiteral("0001"));
+        spList->SetText(1, 2, QStringLiteral("0002"));
+        spList->SetInteger(2, 1, 999999999999LL);
+        spList->SetInteger(2, 2, 999999999999LL);
+        AddTotalRow(spList, 1, true, QStringLiteral("[합 계]"));
+        SetColumnSumFormula(spList, 2);
     }
 };
 
@@ -67,6 +100,8 @@ private slots:
     void minimumSize();
     void entryLayout();
     void blockColumnWidths();
+    void columnDragWritesOnce();
+    void paperAndExcelKeepWideNumbers();
     void rightButtonOpensGridMenu();
 };
 
@@ -237,6 +272,87 @@ void TstListFrame::blockColumnWidths()
     s2->close();
 }
 
+// A border dragged in ten steps in a real list window: the settings file is written once, when
+// the button is let go, with the column's last width.
+void TstListFrame::columnDragWritesOnce()
+{
+    TestEnv env;
+    Host host;
+    auto *w = new ReportLike;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    const QString file = FormIniPath("FrmRPT_car1");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const int fd = inotify_init1(IN_NONBLOCK);
+    QVERIFY(fd >= 0);
+    QVERIFY(inotify_add_watch(fd, QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                              IN_CLOSE_WRITE) >= 0);
+    // Each write of a file in the folder (the window's file is the only one there) ends with
+    // one close after writing, whatever temporary name the write goes through.
+    auto writes = [&] {
+        int n = 0;
+        char buf[4096];
+        for (ssize_t len; (len = read(fd, buf, sizeof buf)) > 0;)
+            for (char *p = buf; p < buf + len;) {
+                auto *ev = reinterpret_cast<inotify_event *>(p);
+                if (ev->mask & IN_CLOSE_WRITE)
+                    ++n;
+                p += sizeof(inotify_event) + ev->len;
+            }
+        return n;
+    };
+    QList<QPair<int, int>> events;
+    connect(w->spList, &fpSpread::ColWidthChange, this, [&](int a, int b) { events << qMakePair(a, b); });
+    QHeaderView *h = w->spList->horizontalHeader();
+    const int border = h->sectionViewportPosition(2) + h->sectionSize(2) - 1, y = h->height() / 2;
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+    for (int step = 1; step <= 10; ++step) {
+        const QPointF at(border + 4 * step, y);
+        QMouseEvent move(QEvent::MouseMove, at, h->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(h->viewport(), &move);
+    }
+    QCOMPARE(writes(), 0);
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(border + 40, y));
+    QCOMPARE(events, (QList<QPair<int, int>>{{3, 3}}));
+    QCOMPARE(writes(), 1);
+    close(fd);
+    ProfileIni ini(FormIniPath("FrmRPT_car1"));
+    QCOMPARE(ini.keys("spList_ColsWidth"), QStringList{"3"});
+    QCOMPARE(ini.value("spList_ColsWidth", "3").toDouble(), w->spList->ColWidth(3));
+    QVERIFY(w->spList->ColWidthPx(3) >= w->spList->ColWidthPx(2) + 30);
+    sub->close();
+}
+
+// Amounts drawn as '#' on screen print and export with their real values.
+void TstListFrame::paperAndExcelKeepWideNumbers()
+{
+    TestEnv env;
+    printkit::prepare();
+    FpPreview()->SetAppName("Pelmora");
+    Host host;
+    auto *w = new WideAmounts;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    QVERIFY(w->spList->ShownText(2, 1).startsWith("#"));
+    QVERIFY(w->spList->ShownText(2, 3).startsWith("#"));
+    const QString text = printkit::printThroughPreview(env.root() + "/wide.pdf", [&] { w->btnPrint_Click(); });
+    QVERIFY2(text.contains("999,999,999,999"), qPrintable(text));
+    QVERIFY2(text.contains("1,999,999,999,998"), qPrintable(text));
+    QVERIFY2(!text.contains("###"), qPrintable(text));
+    QString exported;
+    SetExcelFileOpener([&](const QString &path) { exported = path; });
+    BoxAnswerer boxes;
+    boxes.answer({"Yes"});
+    w->btnExcel_Click();
+    SetExcelFileOpener({});
+    QVERIFY(!exported.isEmpty());
+    READ_XLS(x, exported);
+    const QJsonArray cells = x["sheets"].toArray()[0].toObject()["cells"].toArray();
+    QCOMPARE(cells[1].toArray()[1].toArray()[1].toDouble(), 999999999999.0);
+    QCOMPARE(cells[3].toArray()[1].toArray()[1].toDouble(), 1999999999998.0);
+    sub->close();
+}
+
 void TstListFrame::rightButtonOpensGridMenu()
 {
     TestEnv env;
@@ -258,6 +374,17 @@ void TstListFrame::rightButtonOpensGridMenu()
     QVERIFY(captions.contains("【소계】숨김/보기"));
     QVERIFY(captions.contains("【소계만】보기/해제"));
     QVERIFY(!captions.contains("【보고서】용 칼럼 설정"));
+    // The column and row headers open it as well.
+    for (QWidget *header : {w->spList->horizontalHeader()->viewport(), w->spList->verticalHeader()->viewport()}) {
+        captions.clear();
+        SetPopupMenuChooser([&](QMenu *m) {
+            captions << m->actions().value(0)->text();
+            m->close();
+        });
+        QTest::mouseClick(header, Qt::RightButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(captions, QStringList{"그리드 【줄높이】변경"});
+    }
+    SetPopupMenuChooser(nullptr);
     captions.clear();
     QTest::mouseClick(w->spList->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     QTest::qWait(30);

@@ -400,13 +400,15 @@ void TstSlipWindows::amountsPastedOrBeyond()
     QTest::keyClick(g->editor(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(g->editor(), Qt::Key_Return);
     QCOMPARE(lines("sale_d", sno).value(0, 4).toLongLong(), 1234567LL);
-    // Beyond the limit and letters: the grid refuses them, nothing changes.
+    // Beyond the limit and letters: the grid refuses them with the reason, nothing changes.
     edit(g, 4, 1, "1000000000000");
     edit(g, 5, 1, "abc");
     Recordset rs = lines("sale_d", sno);
     QCOMPARE(rs.value(0, 4).toLongLong(), 1234567LL);
     QCOMPARE(rs.value(0, 5).toLongLong(), 0LL);
     QCOMPARE(g->CellText(4, 1), QString("1234567"));
+    QCOMPARE(boxes.texts(), (QStringList{"「카드금액」은(는) -999,999,999,999 에서 999,999,999,999 사이로 입력하세요."}));
+    boxes.clear();
     edit(g, 4, 1, "999,999,999,999");
     QCOMPARE(lines("sale_d", sno).value(0, 4).toLongLong(), 999999999999LL);
     QCOMPARE(boxes.boxes.size(), 0);
