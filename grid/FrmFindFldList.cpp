@@ -1,4 +1,5 @@
 #include "grid/FrmFindFldList.h"
+#include "core/modFrmCtrl.h"
 #include "core/modMain.h"
 #include "core/modTemplate.h"
 #include "core/modTwips.h"
@@ -19,7 +20,8 @@ FrmFindFldList::FrmFindFldList(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmFindFldList"));
     setWindowTitle(QStringLiteral("검색범위 선택"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetTitleButtons(this, 0, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    InitFormFocus(this);
     setFixedSize(TwipsToPxX(2535), TwipsToPxY(3495));
     chkAll = new QCheckBox(QStringLiteral("전체(&A)"), this);
     chkAll->setGeometry(TwipsToPxX(45), TwipsToPxY(60), TwipsToPxX(1100), TwipsToPxY(300));

@@ -266,8 +266,7 @@ MasterEditDialog::MasterEditDialog(const QString &name, const QString &caption, 
 {
     setObjectName(name);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(TwipsToPxX(7335), TwipsToPxY(2025));
     pnlMain = new SSPanel(QString(), this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
@@ -296,6 +295,7 @@ MasterEditDialog::MasterEditDialog(const QString &name, const QString &caption, 
     connect(btnSave, &QPushButton::clicked, this, &MasterEditDialog::btnSave_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     qApp->installEventFilter(this);
+    InitFormFocus(this);
 }
 
 MasterEditDialog::~MasterEditDialog() { qApp->removeEventFilter(this); }
@@ -327,6 +327,12 @@ VXText *MasterEditDialog::AddField(int index, int left, int top, int width, int 
         });
     }
     return t;
+}
+
+void MasterEditDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FocusFirstField();
 }
 
 void MasterEditDialog::ClearFields()
