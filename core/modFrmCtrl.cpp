@@ -182,36 +182,67 @@ public:
     {
         for (QWidget *w : order)
             m_order << w;
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && now != m_window && m_window->isAncestorOf(now))
+                m_last = now;
+        });
     }
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o != m_window || e->type() != QEvent::Show)
+        if (o != m_window)
             return false;
-        QList<QWidget *> order;
-        for (const QPointer<QWidget> &w : std::as_const(m_order))
-            if (w)
-                order << w;
-        if (order.isEmpty())
-            order = ControlsByPlace(m_window);
+        if (e->type() == QEvent::FocusIn) {
+            // The window itself was given the focus (a child window activated, FormFocus):
+            // it goes on to the window's control, as a click on the title bar would.
+            QPointer<QWidget> w = m_window;
+            QTimer::singleShot(0, m_window, [this, w] {
+                if (w && w->hasFocus())
+                    if (QWidget *c = control())
+                        c->setFocus(Qt::ActiveWindowFocusReason);
+            });
+            return false;
+        }
+        if (e->type() != QEvent::Show)
+            return false;
+        const QList<QWidget *> order = currentOrder();
         if (!m_ordered) {
             m_ordered = true;
             for (int i = 1; i < order.size(); ++i)
                 QWidget::setTabOrder(order[i - 1], order[i]);
         }
         QWidget *fw = m_window->focusWidget();
-        if (!fw || fw == m_window || !canTakeFocus(fw, m_window)) {
-            QWidget *target = canTakeFocus(m_first, m_window) ? m_first.data() : FirstBox(order);
-            if (target)
-                target->setFocus(Qt::TabFocusReason);
-        }
+        if (!fw || fw == m_window || !canTakeFocus(fw, m_window))
+            if (QWidget *c = control())
+                c->setFocus(Qt::TabFocusReason);
         return false;
     }
 
 private:
+    QList<QWidget *> currentOrder() const
+    {
+        QList<QWidget *> order;
+        for (const QPointer<QWidget> &w : std::as_const(m_order))
+            if (w)
+                order << w;
+        return order.isEmpty() ? ControlsByPlace(m_window) : order;
+    }
+
+    // The control that last had the focus, or the first one.
+    QWidget *control() const
+    {
+        if (canTakeFocus(m_last, m_window))
+            return m_last;
+        QWidget *fw = m_window->focusWidget();
+        if (fw && fw != m_window && canTakeFocus(fw, m_window))
+            return fw;
+        return canTakeFocus(m_first, m_window) ? m_first.data() : FirstBox(currentOrder());
+    }
+
     QWidget *m_window;
     QList<QPointer<QWidget>> m_order;
     QPointer<QWidget> m_first;
+    QPointer<QWidget> m_last;
     bool m_ordered = false;
 };
 } // namespace
