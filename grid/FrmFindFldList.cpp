@@ -21,7 +21,6 @@ FrmFindFldList::FrmFindFldList(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmFindFldList"));
     setWindowTitle(QStringLiteral("검색범위 선택"));
     SetTitleButtons(this, 0, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    InitFormFocus(this);
     setFixedSize(TwipsToPxX(2535), TwipsToPxY(3495));
     chkAll = new QCheckBox(QStringLiteral("전체(&A)"), this);
     chkAll->setGeometry(TwipsToPxX(45), TwipsToPxY(60), TwipsToPxX(1100), TwipsToPxY(300));
@@ -32,6 +31,9 @@ FrmFindFldList::FrmFindFldList(QWidget *parent) : QDialog(parent)
     cmbFindOP = new QComboBox(this);
     cmbFindOP->setGeometry(TwipsToPxX(45), TwipsToPxY(3060), TwipsToPxX(2445), TwipsToPxY(330));
     cmbFindOP->setToolTip(QStringLiteral("검색연산(Ctrl+F3)"));
+    // Not the list: a list given the focus makes its first row current, and a mode picked
+    // then would be stored for a row the user never chose.
+    InitFormFocus(this, {}, chkAll);
 
     // Load: empty lists, no parent name, the four modes with the first selected.
     FillSearchModeCombo(cmbFindOP, 0);

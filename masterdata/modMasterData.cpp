@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace MasterData {
@@ -332,7 +333,9 @@ VXText *MasterEditDialog::AddField(int index, int left, int top, int width, int 
 void MasterEditDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    FocusFirstField();
+    // Opened, not brought back from the title bar: there the focus stays where it was.
+    if (!e->spontaneous())
+        FocusFirstField();
 }
 
 void MasterEditDialog::ClearFields()

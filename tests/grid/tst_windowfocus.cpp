@@ -79,7 +79,7 @@ void TstWindowFocus::opening_data()
                                   << QStringList{"QLineEdit", "QComboBox", "QCheckBox:완전일치(&A)", "QPushButton:다음 찾기(&N)",
                                                  "QPushButton:닫기(&C)", "QLineEdit"} << "close";
     QTest::newRow("search fields") << make<FrmFindFldList>() << "" << ""
-                                   << QStringList{"QListWidget", "QComboBox", "QCheckBox:전체(&A)", "QPushButton:닫기 &C", "QListWidget"}
+                                   << QStringList{"QCheckBox:전체(&A)", "QPushButton:닫기 &C", "QListWidget", "QComboBox", "QCheckBox:전체(&A)"}
                                    << "";
     QTest::newRow("report columns") << make<FrmSprRPTCol>() << "" << ""
                                     << QStringList{"QListWidget", "QCheckBox:전체(&A)", "QPushButton:저장(&S)", "QPushButton:닫기(&C)",
