@@ -406,7 +406,15 @@ void MoveFormNearControl(QWidget *window, QWidget *anchor, long hAlign, long vAl
         default: top = ay + h; break;
         }
     }
-    window->move(int((left + dx) / tx), int((top + dy) / ty));
+    // Next to a control near the screen's edge the dialog would hang over it: it is kept on
+    // the screen the place lies on, whole where it fits.
+    QRect r(int((left + dx) / tx), int((top + dy) / ty), window->frameGeometry().width(), window->frameGeometry().height());
+    QScreen *screen = QGuiApplication::screenAt(r.center());
+    if (!screen)
+        screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        r = KeepTitleBarVisible(r, screen->availableGeometry(), r.height());
+    window->move(r.topLeft());
 }
 
 static QString controlText(QWidget *c)

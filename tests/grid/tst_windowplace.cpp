@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStyle>
 #include <QtTest>
 
@@ -74,6 +75,7 @@ private slots:
     void movedWindowStoresItsNewPlace();
     void screenEdges_data();
     void screenEdges();
+    void dialogNextToAControlNearTheEdge();
 };
 
 void TstWindowPlace::titleBarStaysInSight_data()
@@ -154,6 +156,23 @@ void TstWindowPlace::screenEdges()
     QFETCH(QRect, frame);
     QFETCH(QRect, expected);
     QCOMPARE(KeepTitleBarVisible(frame, QRect(0, 0, 1440, 900), 30), expected);
+}
+
+// An edit dialog is placed under a bar of its list window: with the list low on the screen it
+// stays whole on the screen.
+void TstWindowPlace::dialogNextToAControlNearTheEdge()
+{
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget host;
+    host.setGeometry(avail.right() - 300, avail.bottom() - 60, 300, 60);
+    auto *anchor = new QWidget(&host);
+    anchor->setGeometry(0, 30, 300, 30);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QWidget dlg;
+    dlg.resize(489, 135);
+    MoveFormNearControl(&dlg, anchor, 2, 3, 0, 0);
+    QVERIFY(avail.contains(QRect(dlg.pos(), dlg.frameGeometry().size())));
 }
 
 QTEST_MAIN(TstWindowPlace)
