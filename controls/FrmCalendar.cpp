@@ -1,5 +1,6 @@
 #include "controls/FrmCalendar.h"
 #include "controls/DateRules.h"
+#include "core/modFrmCtrl.h"
 #include <QCalendarWidget>
 #include <QKeyEvent>
 
@@ -7,6 +8,7 @@ FrmCalendar::FrmCalendar(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
 {
+    SetTitleButtons(this, TitleClose);
     setObjectName(QStringLiteral("FrmCalendar"));
     setWindowTitle(QStringLiteral("날짜 선택"));
     MonthView1 = new QCalendarWidget(this);
@@ -21,6 +23,7 @@ FrmCalendar::FrmCalendar(QWidget *parent)
     MonthView1->installEventFilter(this);
     for (QWidget *w : MonthView1->findChildren<QWidget *>())
         w->installEventFilter(this);
+    InitFormFocus(this);
 }
 
 void FrmCalendar::setText(const QString &sText)

@@ -1,4 +1,5 @@
 #include "controls/FrmEasyDate.h"
+#include "core/modFrmCtrl.h"
 #include "controls/DateBox.h"
 #include "controls/DateRules.h"
 #include "controls/VXCommon.h"
@@ -19,6 +20,7 @@ FrmEasyDate::FrmEasyDate(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
 {
+    SetTitleButtons(this, TitleClose);
     setObjectName(QStringLiteral("FrmEasyDate"));
     setWindowTitle(QStringLiteral("기간 간편설정"));
     setFixedSize(Tw(5910), TwY(3510));
@@ -96,9 +98,7 @@ FrmEasyDate::FrmEasyDate(QWidget *parent)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    setTabOrder(m_box[0]->box(), m_box[1]->box());
-    setTabOrder(m_box[1]->box(), cmdOK);
-    m_box[0]->box()->setFocus();
+    InitFormFocus(this, {}, m_box[0]->box());
 }
 
 void FrmEasyDate::setBox(int i, const QString &text, QString *member)

@@ -55,7 +55,7 @@ static QString cfg() { return QStringLiteral("Config"); }
 FrmLogin::FrmLogin(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmLogin"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(TwipsToPxX(5340), TwipsToPxY(1740));
 
     QFont boxFont(QStringLiteral("굴림"));
@@ -95,9 +95,8 @@ FrmLogin::FrmLogin(QWidget *parent) : QDialog(parent)
     btnLogin->setDefault(true);
     btnLogin->setAutoDefault(true);
 
-    setTabOrder(txtPass, txtUser);
-    setTabOrder(txtUser, chkSavePwd);
-    setTabOrder(chkSavePwd, btnLogin);
+    // The password first: the id box is hidden unless the user asks for it.
+    InitFormFocus(this, {txtPass, txtUser, chkSavePwd, btnLogin}, txtPass);
 
     txtPass->installEventFilter(this);
     txtUser->installEventFilter(this);

@@ -39,7 +39,7 @@ FrmTool_NTSetup::FrmTool_NTSetup(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmTool_NTSetup"));
     setWindowTitle(S("네트워크 설정"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(TwipsToPxX(6405), TwipsToPxY(2295));
 
     optCSType[0] = new QRadioButton(S("서버(자료 저장될 곳)"), this);
@@ -127,13 +127,7 @@ FrmTool_NTSetup::FrmTool_NTSetup(QWidget *parent) : QDialog(parent)
     connect(btnPath, &QPushButton::clicked, this, [this] { btnPath_Click(); });
     connect(btnAutoNTDrv, &QPushButton::clicked, this, [this] { btnAutoNTDrv_Click(); });
 
-    setTabOrder(optCSType[0], optCSType[1]);
-    setTabOrder(optCSType[1], txtInput[0]);
-    setTabOrder(txtInput[0], btnPath);
-    setTabOrder(btnPath, txtInput[1]);
-    setTabOrder(txtInput[1], btnAutoNTDrv);
-    setTabOrder(btnAutoNTDrv, btnSave);
-    setTabOrder(btnSave, btnClose);
+    InitFormFocus(this, {chkAdven, optCSType[0], optCSType[1], txtInput[0], btnPath, txtInput[1], btnAutoNTDrv, btnSave, btnClose});
 }
 
 FrmTool_NTSetup::~FrmTool_NTSetup() = default;

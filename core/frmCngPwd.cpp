@@ -17,7 +17,7 @@ frmCngPwd::frmCngPwd(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCngPwd"));
     setWindowTitle(QStringLiteral("로그인 암호변경"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(TwipsToPxX(3615), TwipsToPxY(1785));
 
     QFont labelFont(QStringLiteral("굴림체"));
@@ -51,10 +51,7 @@ frmCngPwd::frmCngPwd(QWidget *parent) : QDialog(parent)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    setTabOrder(txtPass[0], txtPass[1]);
-    setTabOrder(txtPass[1], txtPass[2]);
-    setTabOrder(txtPass[2], btnOK);
-    setTabOrder(btnOK, btnClose);
+    InitFormFocus(this, {txtPass[0], txtPass[1], txtPass[2], btnOK, btnClose}, txtPass[0]);
     connect(btnOK, &QPushButton::clicked, this, &frmCngPwd::onOK);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 

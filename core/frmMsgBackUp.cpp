@@ -1,4 +1,5 @@
 #include "core/frmMsgBackUp.h"
+#include "core/modFrmCtrl.h"
 #include "core/modCompileEnv.h"
 #include "core/modTwips.h"
 #include <QGuiApplication>
@@ -21,7 +22,7 @@ frmMsgBackUp::frmMsgBackUp(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMsgBackUp"));
     setWindowTitle(QStringLiteral("데이터 백업"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(TwipsToPxX(6405), TwipsToPxY(3600));
     setWindowIcon(ProgramIcon());
 
@@ -50,9 +51,7 @@ frmMsgBackUp::frmMsgBackUp(QWidget *parent) : QDialog(parent)
     }
     cmdResult[1]->setDefault(true);
     // Exit first, then cancel, server backup, disk backup.
-    setTabOrder(cmdResult[2], cmdResult[3]);
-    setTabOrder(cmdResult[3], cmdResult[0]);
-    setTabOrder(cmdResult[0], cmdResult[1]);
+    InitFormFocus(this, {cmdResult[2], cmdResult[3], cmdResult[0], cmdResult[1]}, cmdResult[2]);
 }
 
 void frmMsgBackUp::showEvent(QShowEvent *e)

@@ -1,4 +1,5 @@
 #include "core/modFormIni.h"
+#include "core/modFrmCtrl.h"
 #include "core/modMain.h"
 #include "core/modMsgBox.h"
 #include "core/modTwips.h"
@@ -6,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QMdiSubWindow>
 #include <QWidget>
 #include <QPair>
@@ -34,6 +38,43 @@ QString ReadIniValue(const QString &path, const QString &section, const QString 
 }
 
 static void loadSpread(ISpreadSettings *grid, const ProfileIni &ini);
+
+// A place stored on a larger screen, or on a monitor since removed, would open the window
+// out of sight: its title bar is kept on the screen (a child window: on the main window's
+// client area). The stored value stays as it is until the window is moved.
+static QRect placeOnScreen(QWidget *f, const QRect &g)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(f)) {
+        const QWidget *area = sub->parentWidget();
+        if (!area)
+            return g;
+        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        return KeepTitleBarVisible(g, area->rect(), title);
+    }
+    if (!f->isWindow())
+        return g;
+    // A top-level window is placed by its inner rectangle; its frame adds the title bar above.
+    const int title = f->isVisible() ? f->geometry().top() - f->frameGeometry().top()
+                                     : f->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect frame = g.adjusted(0, -title, 0, 0);
+    QScreen *screen = QGuiApplication::screenAt(frame.topLeft() + QPoint(frame.width() / 2, title / 2));
+    if (!screen) {
+        // Off every screen: the one it overlaps most, otherwise the primary one.
+        int best = 0;
+        for (QScreen *s : QGuiApplication::screens()) {
+            const QRect hit = s->availableGeometry().intersected(frame);
+            if (hit.width() * hit.height() > best) {
+                best = hit.width() * hit.height();
+                screen = s;
+            }
+        }
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+    }
+    if (!screen)
+        return g;
+    return KeepTitleBarVisible(frame, screen->availableGeometry(), title).adjusted(0, title, 0, 0);
+}
 
 static bool readNumber(const QString &text, double *out)
 {
@@ -74,7 +115,7 @@ void LoadFormIni(QWidget *window, bool posOnly, const QString &suffix)
         if (readNumber(iniValue(ini, sec, QStringLiteral("Height")), &v) && v > 0 && v < 1e7)
             g.setHeight(TwipsToPxY(v));
     }
-    f->setGeometry(g);
+    f->setGeometry(placeOnScreen(f, g));
     if (!posOnly && readNumber(iniValue(ini, sec, QStringLiteral("WindowState")), &v)) {
         const int state = int(v);
         const int now = f->isMaximized() ? 2 : (f->isMinimized() ? 1 : 0);

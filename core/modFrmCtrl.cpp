@@ -6,6 +6,7 @@
 #include "core/PreviewEntry.h"
 #include "platform/ChameleonButton.h"
 #include "platform/SSPanel.h"
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -13,8 +14,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
+#include <QVector>
+#include <algorithm>
 
 int VbKeyCode(const QKeyEvent *e)
 {
@@ -95,6 +100,224 @@ void SetFormStyle(QWidget *window, bool setIcon)
     }
     for (ChameleonButton *b : window->findChildren<ChameleonButton *>())
         b->setMousePointer(0);
+}
+
+// A window of its own (a dialog, a child window of the main window) keeps its controls.
+static bool isOwnWindow(const QWidget *w) { return w->isWindow() || qobject_cast<const QMdiSubWindow *>(w); }
+
+static bool holdsControls(const QWidget *w)
+{
+    for (const QObject *o : w->children())
+        if (o->isWidgetType()) {
+            auto *c = static_cast<const QWidget *>(o);
+            if (!isOwnWindow(c) && (c->focusPolicy() != Qt::NoFocus || holdsControls(c)))
+                return true;
+        }
+    return false;
+}
+
+// A panel or frame counts as one place: its controls follow one another, in their own
+// reading order, before the next control beside or below it.
+static void collectByPlace(const QWidget *container, QList<QWidget *> &out)
+{
+    QVector<QWidget *> items;
+    for (QObject *o : container->children())
+        if (o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (!isOwnWindow(w) && (w->focusPolicy() != Qt::NoFocus || holdsControls(w)))
+                items.push_back(w);
+        }
+    std::stable_sort(items.begin(), items.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    // Places whose tops differ by less than half the lower one's height stand on one line.
+    for (int i = 0; i < items.size();) {
+        int j = i + 1;
+        while (j < items.size()
+               && items[j]->y() - items[i]->y() < std::min(items[i]->height(), items[j]->height()) / 2)
+            ++j;
+        std::stable_sort(items.begin() + i, items.begin() + j, [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        for (int k = i; k < j; ++k) {
+            if (items[k]->focusPolicy() != Qt::NoFocus)
+                out << items[k]; // a control, composite or not, is one tab stop
+            else
+                collectByPlace(items[k], out);
+        }
+        i = j;
+    }
+}
+
+QList<QWidget *> ControlsByPlace(QWidget *window)
+{
+    QList<QWidget *> out;
+    collectByPlace(window, out);
+    return out;
+}
+
+static bool canTakeFocus(const QWidget *w, const QWidget *window)
+{
+    return w && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+QWidget *FirstBox(const QList<QWidget *> &order)
+{
+    QWidget *button = nullptr;
+    for (QWidget *w : order) {
+        if (!canTakeFocus(w, w->window()))
+            continue;
+        if (!qobject_cast<QAbstractButton *>(w))
+            return w;
+        if (!button)
+            button = w;
+    }
+    return button;
+}
+
+namespace {
+// Puts the tab order and the first focus in place when the window is shown, before the
+// window's own show handling, which may put the focus elsewhere.
+class FormFocusFilter : public QObject
+{
+public:
+    FormFocusFilter(QWidget *window, const QList<QWidget *> &order, QWidget *first)
+        : QObject(window), m_window(window), m_first(first)
+    {
+        for (QWidget *w : order)
+            m_order << w;
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && now != m_window && m_window->isAncestorOf(now))
+                m_last = now;
+        });
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o != m_window)
+            return false;
+        if (e->type() == QEvent::FocusIn) {
+            // The window itself was given the focus (a child window activated, FormFocus):
+            // it goes on to the window's control, as a click on the title bar would.
+            QPointer<QWidget> w = m_window;
+            QTimer::singleShot(0, m_window, [this, w] {
+                if (w && w->hasFocus())
+                    if (QWidget *c = control())
+                        c->setFocus(Qt::ActiveWindowFocusReason);
+            });
+            return false;
+        }
+        if (e->type() != QEvent::Show)
+            return false;
+        const QList<QWidget *> order = currentOrder();
+        if (!m_ordered) {
+            m_ordered = true;
+            for (int i = 1; i < order.size(); ++i)
+                QWidget::setTabOrder(order[i - 1], order[i]);
+        }
+        QWidget *fw = m_window->focusWidget();
+        if (!fw || fw == m_window || !canTakeFocus(fw, m_window))
+            if (QWidget *c = control())
+                c->setFocus(Qt::TabFocusReason);
+        return false;
+    }
+
+private:
+    QList<QWidget *> currentOrder() const
+    {
+        QList<QWidget *> order;
+        for (const QPointer<QWidget> &w : std::as_const(m_order))
+            if (w)
+                order << w;
+        return order.isEmpty() ? ControlsByPlace(m_window) : order;
+    }
+
+    // The control that last had the focus, or the first one.
+    QWidget *control() const
+    {
+        if (canTakeFocus(m_last, m_window))
+            return m_last;
+        QWidget *fw = m_window->focusWidget();
+        if (fw && fw != m_window && canTakeFocus(fw, m_window))
+            return fw;
+        return canTakeFocus(m_first, m_window) ? m_first.data() : FirstBox(currentOrder());
+    }
+
+    QWidget *m_window;
+    QList<QPointer<QWidget>> m_order;
+    QPointer<QWidget> m_first;
+    QPointer<QWidget> m_last;
+    bool m_ordered = false;
+};
+} // namespace
+
+void InitFormFocus(QWidget *window, const QList<QWidget *> &order, QWidget *first)
+{
+    window->installEventFilter(new FormFocusFilter(window, order, first));
+}
+
+QRect KeepTitleBarVisible(const QRect &frame, const QRect &available, int titleHeight)
+{
+    if (!available.isValid())
+        return frame;
+    QRect r = frame;
+    // The whole bar when the window fits across, otherwise its left end with the caption.
+    const int maxLeft = std::max(available.left(), available.right() + 1 - r.width());
+    r.moveLeft(std::clamp(r.left(), available.left(), maxLeft));
+    const int maxTop = std::max(available.top(), available.bottom() + 1 - std::max(titleHeight, 1));
+    r.moveTop(std::clamp(r.top(), available.top(), maxTop));
+    return r;
+}
+
+namespace {
+const char *const kTitleButtons = "pelmoraTitleButtons";
+
+// Some window managers draw minimise and maximise buttons whatever the window asks for: what
+// such a button does to a window without it is taken back.
+class TitleButtonGuard : public QObject
+{
+public:
+    explicit TitleButtonGuard(QWidget *window) : QObject(window), m_window(window) {}
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o != m_window || e->type() != QEvent::WindowStateChange)
+            return false;
+        const int buttons = m_window->property(kTitleButtons).toInt();
+        Qt::WindowStates st = m_window->windowState();
+        const Qt::WindowStates was = st;
+        if (!(buttons & TitleMinimise))
+            st &= ~Qt::WindowMinimized;
+        if (!(buttons & TitleMaximise))
+            st &= ~Qt::WindowMaximized;
+        if (st != was) {
+            QPointer<QWidget> w = m_window;
+            QTimer::singleShot(0, m_window, [w, st] {
+                if (w)
+                    w->setWindowState(st);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+} // namespace
+
+void SetTitleButtons(QWidget *window, int buttons, Qt::WindowFlags kind)
+{
+    const Qt::WindowFlags old = window->windowFlags();
+    const Qt::WindowFlags keep = Qt::WindowType_Mask | Qt::MSWindowsFixedSizeDialogHint;
+    // Without the customise hint the window system adds the buttons it likes.
+    Qt::WindowFlags f = ((kind ? kind : old) & keep) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (buttons & TitleClose)
+        f |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    if (buttons & TitleMinimise)
+        f |= Qt::WindowMinimizeButtonHint;
+    if (buttons & TitleMaximise)
+        f |= Qt::WindowMaximizeButtonHint;
+    if (f != old)
+        window->setWindowFlags(f);
+    window->setProperty(kTitleButtons, buttons);
+    if (!window->findChild<TitleButtonGuard *>(QString(), Qt::FindDirectChildrenOnly))
+        window->installEventFilter(new TitleButtonGuard(window));
 }
 
 QList<QWidget *> LoadedForms()
@@ -183,7 +406,15 @@ void MoveFormNearControl(QWidget *window, QWidget *anchor, long hAlign, long vAl
         default: top = ay + h; break;
         }
     }
-    window->move(int((left + dx) / tx), int((top + dy) / ty));
+    // Next to a control near the screen's edge the dialog would hang over it: it is kept on
+    // the screen the place lies on, whole where it fits.
+    QRect r(int((left + dx) / tx), int((top + dy) / ty), window->frameGeometry().width(), window->frameGeometry().height());
+    QScreen *screen = QGuiApplication::screenAt(r.center());
+    if (!screen)
+        screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        r = KeepTitleBarVisible(r, screen->availableGeometry(), r.height());
+    window->move(r.topLeft());
 }
 
 static QString controlText(QWidget *c)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QRect>
 #include <QString>
 
 class QEvent;
@@ -24,6 +25,24 @@ int VbShiftState(const QKeyEvent *e);
 const QKeyEvent *WindowKeyPress(const QWidget *window, QObject *o, QEvent *e);
 
 void SetFormStyle(QWidget *window, bool setIcon = true);
+// The buttons of a window's title bar.
+enum TitleButton { TitleClose = 1, TitleMinimise = 2, TitleMaximise = 4 };
+// Gives a window exactly these title-bar buttons. kind: the window's type and border hints
+// (Qt::Dialog, Qt::Window, Qt::MSWindowsFixedSizeDialogHint); none keeps what it has.
+void SetTitleButtons(QWidget *window, int buttons, Qt::WindowFlags kind = {});
+// Every time the window is shown: the Tab key walks its controls in `order`, or, without one, in
+// reading order of their places (top to bottom, then left to right); and when no control of the
+// window holds the focus yet, `first` takes it, or the first enabled box in that order (a
+// button only when the window has no box).
+void InitFormFocus(QWidget *window, const QList<QWidget *> &order = {}, QWidget *first = nullptr);
+// The tab stops of a window in reading order of their places; each control counts once (the
+// box inside a composite control, not its parts' parents).
+QList<QWidget *> ControlsByPlace(QWidget *window);
+// The first control of the list that can take the focus now, boxes before buttons.
+QWidget *FirstBox(const QList<QWidget *> &order);
+// Keeps a window's title bar on the available screen (a child window of the main window: on
+// the main window's client area). Only the place on the screen changes; the size stays.
+QRect KeepTitleBarVisible(const QRect &frame, const QRect &available, int titleHeight);
 void FormFocus(QWidget *window);
 // Every loaded window: the top-level windows and the child windows of the main window.
 QList<QWidget *> LoadedForms();

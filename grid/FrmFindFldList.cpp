@@ -1,4 +1,5 @@
 #include "grid/FrmFindFldList.h"
+#include "core/modFrmCtrl.h"
 #include "core/modMain.h"
 #include "core/modTemplate.h"
 #include "core/modTwips.h"
@@ -19,7 +20,7 @@ FrmFindFldList::FrmFindFldList(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmFindFldList"));
     setWindowTitle(QStringLiteral("검색범위 선택"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetTitleButtons(this, 0, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(TwipsToPxX(2535), TwipsToPxY(3495));
     chkAll = new QCheckBox(QStringLiteral("전체(&A)"), this);
     chkAll->setGeometry(TwipsToPxX(45), TwipsToPxY(60), TwipsToPxX(1100), TwipsToPxY(300));
@@ -30,6 +31,9 @@ FrmFindFldList::FrmFindFldList(QWidget *parent) : QDialog(parent)
     cmbFindOP = new QComboBox(this);
     cmbFindOP->setGeometry(TwipsToPxX(45), TwipsToPxY(3060), TwipsToPxX(2445), TwipsToPxY(330));
     cmbFindOP->setToolTip(QStringLiteral("검색연산(Ctrl+F3)"));
+    // Not the list: a list given the focus makes its first row current, and a mode picked
+    // then would be stored for a row the user never chose.
+    InitFormFocus(this, {}, chkAll);
 
     // Load: empty lists, no parent name, the four modes with the first selected.
     FillSearchModeCombo(cmbFindOP, 0);

@@ -1,4 +1,5 @@
 #include "grid/FrmFindInSpread.h"
+#include "core/modFrmCtrl.h"
 #include "core/modMsgBox.h"
 #include "core/modTwips.h"
 #include "grid/fpSpread.h"
@@ -28,7 +29,8 @@ FrmFindInSpread::FrmFindInSpread(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmFindInSpread"));
     setWindowTitle(QStringLiteral("찾기"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    InitFormFocus(this);
     setFixedSize(TwipsToPxX(4800), TwipsToPxY(1635));
     txtFindWd = new QLineEdit(this);
     place(txtFindWd, 1395, 135, 3300, 330);

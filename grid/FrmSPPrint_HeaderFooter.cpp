@@ -1,4 +1,5 @@
 #include "grid/FrmSPPrint_HeaderFooter.h"
+#include "core/modFrmCtrl.h"
 #include "core/modMsgBox.h"
 #include "grid/modSpreadPrint.h"
 #include <QApplication>
@@ -79,7 +80,8 @@ QLabel *label(const QString &text, QWidget *parent, bool bold = false)
 FrmSPPrint_HeaderFooter::FrmSPPrint_HeaderFooter(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Change Header/Footer Attributes"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetTitleButtons(this, TitleClose | TitleMinimise, Qt::Dialog);
+    InitFormFocus(this);
     QFont wf(QStringLiteral("MS Sans Serif"));
     wf.setPointSizeF(8.25);
     wf.setBold(true);

@@ -1,4 +1,5 @@
 #include "grid/FrmSPPrint_PageSetup.h"
+#include "core/modFrmCtrl.h"
 #include "core/modMsgBox.h"
 #include "grid/FrmSPPrint_HeaderFooter.h"
 #include "grid/PrintSource.h"
@@ -39,7 +40,8 @@ QIcon orientationPicture(bool landscape)
 FrmSPPrint_PageSetup::FrmSPPrint_PageSetup(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Setup"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetTitleButtons(this, TitleClose | TitleMinimise, Qt::Dialog);
+    InitFormFocus(this);
     TrackPrintWindow(PrintWindow::PageSetup, this);
 
     auto *orient = new QGroupBox(QStringLiteral("출력 방향 - 페이지 맞춤시 적용안됨"), this);

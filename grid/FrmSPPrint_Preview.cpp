@@ -1,4 +1,5 @@
 #include "grid/FrmSPPrint_Preview.h"
+#include "core/modFrmCtrl.h"
 #include "core/modMsgBox.h"
 #include "grid/FrmSPPrint_PageSetup.h"
 #include "grid/FrmSPPrint_PrintDlg.h"
@@ -240,8 +241,8 @@ QIcon FrmSPPrint_Preview::Picture(int number)
 FrmSPPrint_Preview::FrmSPPrint_Preview(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("스프레드 인쇄 미리보기"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    SetTitleButtons(this, TitleClose | TitleMaximise, Qt::Window);
+    InitFormFocus(this);
     resize(9090 / 15, 7515 / 15);
     TrackPrintWindow(PrintWindow::Preview, this);
 

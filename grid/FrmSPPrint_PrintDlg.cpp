@@ -1,4 +1,5 @@
 #include "grid/FrmSPPrint_PrintDlg.h"
+#include "core/modFrmCtrl.h"
 #include "core/modMsgBox.h"
 #include "grid/FrmSPPrint_PageSetup.h"
 #include "grid/PrintSource.h"
@@ -47,7 +48,8 @@ bool readsAsNumber(const QString &s)
 FrmSPPrint_PrintDlg::FrmSPPrint_PrintDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Print"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    InitFormFocus(this);
     TrackPrintWindow(PrintWindow::PrintDlg, this);
 
     auto *range = new QGroupBox(QStringLiteral("인쇄 범위"), this);

@@ -1,4 +1,5 @@
 #include "grid/FrmSprRPTCol.h"
+#include "core/modFrmCtrl.h"
 #include "core/modFormIni.h"
 #include "core/modMsgBox.h"
 #include "core/modTwips.h"
@@ -25,7 +26,8 @@ FrmSprRPTCol::FrmSprRPTCol(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSprRPTCol"));
     setWindowTitle(QStringLiteral("보고서용 컬럼설정"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    InitFormFocus(this);
     setFixedSize(TwipsToPxX(4245), TwipsToPxY(6585));
     cmdSave = new QPushButton(QStringLiteral("저장(&S)"), this);
     place(cmdSave, 1710, 45, 1230, 420);

@@ -106,6 +106,7 @@ ListFrame::ListFrame(const FrameSpec &frame, QWidget *parent) : QWidget(parent),
         btnPrint->setGeometry(x, by, bw, bh);
     }
     resize(TwipsToPxX(frame.widthTw), TwipsToPxY(frame.heightTw));
+    InitFormFocus(this);
 }
 
 ListFrame::~ListFrame() = default;

@@ -25,8 +25,8 @@ FBCar_sel::FBCar_sel(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FBCar_sel"));
     setWindowTitle(QStringLiteral("차량 검색"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    InitFormFocus(this);
     const int w = 10860, h = 7620;
     setFixedSize(TwipsToPxX(w), TwipsToPxY(h));
 

@@ -57,8 +57,8 @@ frmZipcode::frmZipcode(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmZipcode"));
     setWindowTitle(QStringLiteral("우편번호 검색"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    InitFormFocus(this);
     setFixedSize(TwipsToPxX(8205), TwipsToPxY(6675));
 
     pnlLabel2 = new SSPanel(QStringLiteral("읍/면/동"), this);

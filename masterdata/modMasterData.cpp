@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace MasterData {
@@ -266,8 +267,7 @@ MasterEditDialog::MasterEditDialog(const QString &name, const QString &caption, 
 {
     setObjectName(name);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    SetTitleButtons(this, TitleClose, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(TwipsToPxX(7335), TwipsToPxY(2025));
     pnlMain = new SSPanel(QString(), this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
@@ -296,6 +296,7 @@ MasterEditDialog::MasterEditDialog(const QString &name, const QString &caption, 
     connect(btnSave, &QPushButton::clicked, this, &MasterEditDialog::btnSave_Click);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     qApp->installEventFilter(this);
+    InitFormFocus(this);
 }
 
 MasterEditDialog::~MasterEditDialog() { qApp->removeEventFilter(this); }
@@ -327,6 +328,14 @@ VXText *MasterEditDialog::AddField(int index, int left, int top, int width, int 
         });
     }
     return t;
+}
+
+void MasterEditDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // Opened, not brought back from the title bar: there the focus stays where it was.
+    if (!e->spontaneous())
+        FocusFirstField();
 }
 
 void MasterEditDialog::ClearFields()

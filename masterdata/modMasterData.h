@@ -148,6 +148,7 @@ protected:
 
     bool eventFilter(QObject *o, QEvent *e) override;
     void done(int r) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     QMap<int, VXText *> m_fields;
