@@ -36,10 +36,12 @@ inline void doubleClickRow(fpSpread *g, int row)
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, row));
 }
 
-// F2 to the focused box, or to the dialog when nothing has the focus.
+// F2 to the dialog's focused box, or to the dialog itself. On a loaded machine the focus may still
+// be in the list behind a dialog just opened, where F2 would open a second dialog.
 inline void pressF2(QWidget *d)
 {
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_F2);
+    QWidget *f = QApplication::focusWidget();
+    QTest::keyClick(f && d->isAncestorOf(f) ? f : d, Qt::Key_F2);
 }
 
 inline void exec(const QString &sql, const QVariantList &params = {}) { gConn->exec(sql, params); }
