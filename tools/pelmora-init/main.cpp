@@ -2,6 +2,7 @@
 // delivered user, and the installation's database key. Never touches an existing database.
 #include "core/DbKey.h"
 #include "core/DbSchema.h"
+#include "platform/AppLook.h"
 #include "platform/AppPaths.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,7 @@ static int fail(const QString &msg)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    AppLook::Prepare(app);
     const QString home = AppPaths::programFolder();
     const QString db = home + "/DBS/dbMain.mdb";
     if (QFileInfo::exists(db))
