@@ -66,7 +66,21 @@ public:
 
     void drawControl(ControlElement ce, const QStyleOption *opt, QPainter *p, const QWidget *w) const override
     {
-        if (ce == CE_ItemViewItem) {
+        if (ce == CE_PushButtonLabel) {
+            // A button's caption keeps a little air to its bevel.
+            if (const auto *b = qstyleoption_cast<const QStyleOptionButton *>(opt)) {
+                if (!b->text.isEmpty()) {
+                    QRect r = b->rect.adjusted(2, 0, -2, 0);
+                    if (!b->icon.isNull())
+                        r.setLeft(r.left() + b->iconSize.width() + 4);
+                    p->save();
+                    p->setFont(AppLook::FitFont(p->font(), r, Qt::AlignCenter | Qt::TextShowMnemonic, b->text));
+                    QProxyStyle::drawControl(ce, opt, p, w);
+                    p->restore();
+                    return;
+                }
+            }
+        } else if (ce == CE_ItemViewItem) {
             if (const auto *v = qstyleoption_cast<const QStyleOptionViewItem *>(opt)) {
                 if ((v->features & QStyleOptionViewItem::HasDisplay) && !v->text.isEmpty()) {
                     QStyleOptionViewItem o(*v);
