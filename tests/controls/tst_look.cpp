@@ -76,18 +76,7 @@ QRect textAreaOf(const QString &kind, QWidget *w)
     o.initFrom(c);
     o.editable = false;
     o.subControls = QStyle::SC_All;
-    return c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
-}
-
-// The ink of the caption drawn by a plain label wide enough for it.
-Ink referenceInk(const QString &caption, QFont font, double scale)
-{
-    font.setPointSizeF(font.pointSizeF() * scale);
-    QLabel l(caption);
-    l.setFont(font);
-    l.setFixedSize(QFontMetrics(font).horizontalAdvance(caption) + 20, 24);
-    l.show();
-    return inkIn(drawnImage(&l), l.rect());
+    return c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).adjusted(1, 0, -1, 0);
 }
 
 } // namespace
@@ -143,17 +132,11 @@ void TstLook::captionFits()
     if (s.centred)
         QVERIFY2(!ink.touches(area.left()), qPrintable(seen));
     QVERIFY2(ink.width() <= area.width(), qPrintable(seen));
-    // The whole caption, no letter left out or put in dots: as much ink as the caption drawn
-    // at the size it shows.
-    const Ink whole = referenceInk(caption, font, 1.0);
-    const double scale = double(ink.width()) / whole.width();
-    const Ink same = referenceInk(caption, font, scale);
-    const QString mass = QString(", ink %1 px at %2, whole caption %3 px").arg(ink.count).arg(scale).arg(same.count);
-    QVERIFY2(qAbs(ink.count - same.count) <= same.count / 4, qPrintable(seen + mass));
+    // The whole caption, no letter left out or put in dots.
+    QString why;
+    QVERIFY2(wholeCaption(ink, caption, font, &why), qPrintable(seen + ", " + why));
     if (room >= 1.0) // a caption that fits keeps its own size
-        QVERIFY2(qAbs(ink.width() - whole.width()) <= 2, qPrintable(seen + mass));
-    else
-        QVERIFY2(scale >= 0.6, qPrintable(seen + mass));
+        QVERIFY2(qAbs(ink.width() - referenceInk(caption, font).width()) <= 2, qPrintable(seen + ", " + why));
 }
 
 QTEST_MAIN(TstLook)

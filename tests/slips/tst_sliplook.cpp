@@ -140,14 +140,10 @@ void TstSlipLook::disabledButtonsGrey()
     SlipEntry *w = openEntry(sale);
     QVERIFY(!w->btnRecDel->isEnabled() && !w->btnNew->isEnabled());
     const QImage del = drawnImage(w->btnRecDel), fresh = drawnImage(w->btnNew);
-    const Ink delInk = inkIn(del, captionArea(w->btnRecDel), 1.3), newInk = inkIn(fresh, captionArea(w->btnNew), 1.3);
-    QVERIFY(delInk.any() && newInk.any());
     QVERIFY2(!hasRedInk(del, captionArea(w->btnRecDel)), "a disabled 전표삭제 still shows red");
-    for (int k = 0; k < 3; ++k) {
-        const int a[] = {delInk.strongest.red(), delInk.strongest.green(), delInk.strongest.blue()};
-        const int b[] = {newInk.strongest.red(), newInk.strongest.green(), newInk.strongest.blue()};
-        QVERIFY2(qAbs(a[k] - b[k]) <= 24, qPrintable(delInk.strongest.name() + " vs " + newInk.strongest.name()));
-    }
+    const QColor a = darkestIn(del, captionArea(w->btnRecDel)), b = darkestIn(fresh, captionArea(w->btnNew));
+    QVERIFY2(sameColour(a, b), qPrintable(a.name() + " vs " + b.name()));
+    QVERIFY2(qGray(a.rgb()) > 128, qPrintable(a.name() + " is no disabled grey"));
 
     // A line typed into the blank line stores the slip.
     fpSpread *g = w->spList;

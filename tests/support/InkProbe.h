@@ -4,6 +4,7 @@
 #include "platform/AppLook.h"
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QRect>
 #include <QWidget>
 
@@ -53,6 +54,27 @@ inline Ink inkIn(const QImage &img, QRect region, double minContrast = 1.8)
     return ink;
 }
 
+// The darkest pixel of a region: the core of a dark caption on a light button.
+inline QColor darkestIn(const QImage &img, const QRect &region)
+{
+    const QRect r = region & img.rect();
+    QColor best(Qt::white);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c(img.pixel(x, y));
+            if (qGray(c.rgb()) < qGray(best.rgb()))
+                best = c;
+        }
+    return best;
+}
+
+// Two colours within `tolerance` in each channel.
+inline bool sameColour(const QColor &a, const QColor &b, int tolerance = 24)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
 // Whether any ink pixel is clearly red (a red caption).
 inline bool hasRedInk(const QImage &img, const QRect &region)
 {
@@ -64,4 +86,27 @@ inline bool hasRedInk(const QImage &img, const QRect &region)
                 return true;
         }
     return false;
+}
+
+// The ink of a caption drawn whole by a plain label wide enough for it, in `font` scaled by `scale`.
+inline Ink referenceInk(const QString &caption, QFont font, double scale = 1.0)
+{
+    font.setPointSizeF(font.pointSizeF() * scale);
+    QLabel l(caption);
+    l.setFont(font);
+    l.setFixedSize(QFontMetrics(font).horizontalAdvance(caption) + 20, QFontMetrics(font).height() + 8);
+    l.show();
+    return inkIn(drawnImage(&l), l.rect());
+}
+
+// Whether `ink` is the whole caption, maybe smaller, and not a part of it or a part put in dots:
+// as much ink as the caption drawn whole at the width it shows. `why` tells what was seen.
+inline bool wholeCaption(const Ink &ink, const QString &caption, const QFont &font, QString *why)
+{
+    const Ink whole = referenceInk(caption, font);
+    const double scale = double(ink.width()) / qMax(1, whole.width());
+    const Ink same = referenceInk(caption, font, scale);
+    *why = QString("ink %1 px %2 wide; the whole caption at %3 of its size: %4 px")
+               .arg(ink.count).arg(ink.width()).arg(scale).arg(same.count);
+    return ink.any() && scale >= 0.6 && qAbs(ink.count - same.count) <= same.count / 4;
 }
