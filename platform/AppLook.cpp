@@ -86,10 +86,12 @@ public:
                     QStyleOptionViewItem o(*v);
                     const int m = proxy()->pixelMetric(PM_FocusFrameHMargin, nullptr, w) + 1;
                     const QRect r = proxy()->subElementRect(SE_ItemViewItemText, &o, w).adjusted(m, 0, -m, 0);
-                    const int flags = int(o.displayAlignment)
-                                      | ((o.features & QStyleOptionViewItem::WrapText) ? Qt::TextWordWrap
-                                                                                        : Qt::TextSingleLine);
-                    o.font = AppLook::FitFont(o.font, r, flags, o.text);
+                    // One line as printed, where a smaller font allows it; else wrapped if the view wraps.
+                    const int align = int(o.displayAlignment);
+                    QFont f = AppLook::FitFont(o.font, r, align | Qt::TextSingleLine, o.text);
+                    if (f == o.font && (o.features & QStyleOptionViewItem::WrapText))
+                        f = AppLook::FitFont(o.font, r, align | Qt::TextWordWrap, o.text);
+                    o.font = f;
                     o.fontMetrics = QFontMetrics(o.font);
                     QProxyStyle::drawControl(ce, &o, p, w);
                     return;
@@ -144,8 +146,8 @@ QFont FitFont(const QFont &font, const QRect &rect, int flags, const QString &te
     const bool points = font.pointSizeF() > 0;
     const qreal size = points ? font.pointSizeF() : qreal(font.pixelSize());
     QFont f = font;
-    // Steps of 4 %, down to two thirds of the size.
-    for (qreal s = size * 0.96; s >= size * 2 / 3 - 0.001; s -= size * 0.04) {
+    // Steps of 4 %, down to half the size.
+    for (qreal s = size * 0.96; s >= size / 2 - 0.001; s -= size * 0.04) {
         if (points)
             f.setPointSizeF(s);
         else

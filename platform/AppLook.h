@@ -26,8 +26,8 @@ QString InterfaceFamily();
 // The font, no larger than `font`, in which `text` drawn with `flags` fits the width of `rect`
 // (and its height when the text wraps or has several lines). The Nanum fonts are wider than the
 // fonts the controls were sized for: a caption shrinks a little rather than lose its last
-// letters. It shrinks to two thirds of its size at most; text that would need more is longer
-// than its control was made for and is left to be cut as before.
+// letters. It shrinks to half its size at most; text that would need more is far longer than
+// its place was made for and is left to be cut as before.
 QFont FitFont(const QFont &font, const QRect &rect, int flags, const QString &text);
 
 // Contrast ratio of two colours (1 to 21), as the readability guidelines compute it.

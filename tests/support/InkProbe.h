@@ -108,5 +108,5 @@ inline bool wholeCaption(const Ink &ink, const QString &caption, const QFont &fo
     const Ink same = referenceInk(caption, font, scale);
     *why = QString("ink %1 px %2 wide; the whole caption at %3 of its size: %4 px")
                .arg(ink.count).arg(ink.width()).arg(scale).arg(same.count);
-    return ink.any() && scale >= 0.6 && qAbs(ink.count - same.count) <= same.count / 4;
+    return ink.any() && scale >= 0.45 && qAbs(ink.count - same.count) <= same.count / 4;
 }
