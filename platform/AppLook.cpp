@@ -97,15 +97,16 @@ public:
                     return;
                 }
             }
-        } else if (ce == CE_MenuItem) {
-            // The rows of an opened drop-down list are drawn as menu items.
+        } else if (ce == CE_MenuItem && qobject_cast<const QComboBox *>(w)) {
+            // The rows of an opened drop-down list are drawn as menu items; menus themselves
+            // are as wide as their items.
             if (const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(opt)) {
                 if (mi->menuItemType != QStyleOptionMenuItem::Separator && !mi->text.isEmpty()) {
                     QStyleOptionMenuItem o(*mi);
                     const QString label = o.text.section(QLatin1Char('\t'), 0, 0);
-                    QStyleOptionMenuItem bare(o);
-                    bare.text.clear();
-                    const int around = proxy()->sizeFromContents(CT_MenuItem, &bare, QSize(0, o.rect.height()), w).width();
+                    // What the style puts around a row's text: its size for the row less the text.
+                    const int tw = QFontMetrics(o.font).horizontalAdvance(label);
+                    const int around = proxy()->sizeFromContents(CT_MenuItem, &o, QSize(tw, o.rect.height()), w).width() - tw;
                     QRect r = o.rect;
                     r.setWidth(qMax(1, o.rect.width() - around - o.reservedShortcutWidth));
                     o.font = AppLook::FitFont(o.font, r, Qt::TextSingleLine | Qt::TextShowMnemonic, label);

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QStyleOptionComboBox>
 
 namespace {
@@ -88,6 +89,7 @@ private slots:
     void initTestCase() { PrepareApplication(*qApp); }
     void captionFits_data();
     void captionFits();
+    void menuRowsKeepSize();
 };
 
 void TstLook::captionFits_data()
@@ -137,6 +139,26 @@ void TstLook::captionFits()
     QVERIFY2(wholeCaption(ink, caption, font, &why), qPrintable(seen + ", " + why));
     if (room >= 1.0) // a caption that fits keeps its own size
         QVERIFY2(qAbs(ink.width() - referenceInk(caption, font).width()) <= 2, qPrintable(seen + ", " + why));
+}
+
+// A menu is as wide as its rows: none of them is drawn smaller, the shortest included.
+void TstLook::menuRowsKeepSize()
+{
+    QMenu menu;
+    const QStringList rows{"차량별 수입지출 현황", "차량별 기간집계", "월   별 차량실적 현황"};
+    for (const QString &r : rows)
+        menu.addAction(r);
+    QCursor::setPos(0, 0);
+    menu.popup(QPoint(300, 300)); // away from the pointer: no row highlighted
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    const QImage drawn = drawnImage(&menu);
+    const QList<QAction *> actions = menu.actions();
+    for (int i = 0; i < rows.size(); ++i) {
+        const Ink ink = inkIn(drawn, menu.actionGeometry(actions[i]).adjusted(3, 1, -3, -1)); // inside the frame
+        const int want = referenceInk(rows[i], menu.font()).width();
+        QVERIFY2(qAbs(ink.width() - want) <= 2, qPrintable(QString("%1: %2 wide, whole %3").arg(rows[i]).arg(ink.width()).arg(want)));
+    }
+    menu.close();
 }
 
 QTEST_MAIN(TstLook)

@@ -91,6 +91,8 @@ void TstMasterLook::searchFieldRowsWhole()
     const Ink open = inkIn(list, r.adjusted(0, 1, 0, -1));
     QVERIFY2(!open.touches(view->viewport()->width() - 1), "the row runs into the edge of the list");
     QVERIFY2(wholeCaption(open, caption, view->font(), &why), qPrintable(why));
+    // The opened list is wide enough: its rows keep their size.
+    QVERIFY2(qAbs(open.width() - referenceInk(caption, view->font()).width()) <= 2, qPrintable(why));
     c->hidePopup();
 }
 
