@@ -104,11 +104,9 @@ public:
                 if (mi->menuItemType != QStyleOptionMenuItem::Separator && !mi->text.isEmpty()) {
                     QStyleOptionMenuItem o(*mi);
                     const QString label = o.text.section(QLatin1Char('\t'), 0, 0);
-                    // What the style puts around a row's text: its size for the row less the text.
-                    const int tw = QFontMetrics(o.font).horizontalAdvance(label);
-                    const int around = proxy()->sizeFromContents(CT_MenuItem, &o, QSize(tw, o.rect.height()), w).width() - tw;
+                    // The style starts a row's text some 9 pixels in; a few more keep it off the edge.
                     QRect r = o.rect;
-                    r.setWidth(qMax(1, o.rect.width() - around - o.reservedShortcutWidth));
+                    r.setWidth(qMax(1, o.rect.width() - 14 - o.reservedShortcutWidth));
                     o.font = AppLook::FitFont(o.font, r, Qt::TextSingleLine | Qt::TextShowMnemonic, label);
                     p->save();
                     p->setFont(o.font);
