@@ -15,8 +15,8 @@ namespace {
 
 FBCar_admin *openList(Host &host)
 {
-    addOffice(1, "본사");
-    addOffice(2, "지점");
+    addOffice(1, "서울본사");
+    addOffice(2, "부산지점");
     addCar("0001", 1, "서울12가3456", "야간");
     LoadAreaPartNames();
     auto *w = host.open(new FBCar_admin);
@@ -126,6 +126,16 @@ void TstMasterLook::officeListReadable()
     const Ink ink = inkIn(drawnImage(view->viewport()), view->visualRect(view->currentIndex()).adjusted(2, 1, -2, -1), 1.05);
     const double k = AppLook::Contrast(ink.background, ink.strongest);
     QVERIFY2(k >= 4.5, qPrintable(QString("%1 on %2: %3").arg(ink.strongest.name(), ink.background.name()).arg(k)));
+    // Rows that fit the opened list keep the list's font.
+    const QImage drawn = drawnImage(view->viewport());
+    for (int i = 0; i < w->cmbAreaPart->count(); ++i) {
+        if (i == view->currentIndex().row())
+            continue; // its highlight reaches the row's edge
+        const QString text = w->cmbAreaPart->itemText(i);
+        const Ink row = inkIn(drawn, view->visualRect(w->cmbAreaPart->model()->index(i, 0)).adjusted(2, 1, -2, -1), 1.05);
+        const int want = referenceInk(text, w->cmbAreaPart->font()).width();
+        QVERIFY2(qAbs(row.width() - want) <= 2, qPrintable(QString("%1: %2 wide, whole %3").arg(text).arg(row.width()).arg(want)));
+    }
     w->cmbAreaPart->hidePopup();
 }
 
