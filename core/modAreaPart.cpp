@@ -1,5 +1,6 @@
 #include "core/modAreaPart.h"
 #include "core/modMDB_Func.h"
+#include "platform/AppLook.h"
 #include <QComboBox>
 
 QString AreaPartNames[11];
@@ -10,7 +11,8 @@ QComboBox *MakeAreaPartCombo(QWidget *parent, const QFont &font)
     combo->setObjectName(QStringLiteral("cmbAreaPart"));
     combo->setEditable(false);
     combo->setFont(font);
-    combo->setStyleSheet(QStringLiteral("QComboBox { background-color: rgb(255, 255, 128); }"));
+    // A palette, not a style sheet: a style sheet colours the highlighted row of the opened list too.
+    AppLook::SetListBackColour(combo, QColor(255, 255, 128));
     return combo;
 }
 

@@ -2,6 +2,7 @@
 #include "core/modCMDialog.h"
 #include "core/modMain.h"
 #include "core/modMsgBox.h"
+#include "platform/AppLook.h"
 #include "platform/RegistryStore.h"
 #include "platform/SafeFile.h"
 #include <QDir>
@@ -30,7 +31,7 @@ QPixmap ProgramPicture(const QString &name)
     return QPixmap(QStringLiteral(":/pelmora/") + name);
 }
 
-QIcon ProgramIcon() { return QIcon(ProgramPicture(QStringLiteral("pelmora.png"))); }
+QIcon ProgramIcon() { return AppLook::ProgramIcon(); }
 
 void EnsureDefaultPictures()
 {

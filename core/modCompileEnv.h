@@ -8,7 +8,7 @@ class QPixmap;
 class QWidget;
 
 // Pictures of the program, compiled in: "mainbg.jpg", "loginbg.jpg", "btnlogin.png",
-// "backupbg.png", "bk_server.png" …, "tb_car.png" …, "pelmora.png".
+// "backupbg.png", "bk_server.png" …, "tb_car.png" …; the program's icon is ProgramIcon.
 QPixmap ProgramPicture(const QString &name);
 QIcon ProgramIcon();
 // Writes the default logo and the login background into the program folder's Image folder

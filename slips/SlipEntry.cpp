@@ -340,9 +340,8 @@ void SlipEntry::hdField_Change()
     if (m_settingDate)
         return;
     const QString t = hdField->Text();
-    if (!t.isEmpty() && !DateRules::IsValidBoxText(t))
-        return; // a date being typed
-    if (t.isEmpty()) {
+    if (!DateRules::IsValidBoxText(t)) {
+        // A date being typed, an impossible one or none: no weekday to show.
         lblWeek->clear();
         return;
     }

@@ -1,5 +1,6 @@
 // Draws the program's pictures once; the results are committed beside this file and
-// compiled into the program through core/resources.qrc. Not part of the build:
+// compiled into the program through core/resources.qrc (the icon through
+// platform/look.qrc, from platform/images). Not part of the build:
 //   g++ -std=c++17 -fPIC make_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make_images
 //   QT_QPA_PLATFORM=offscreen /tmp/make_images <this folder>
 #include <QGuiApplication>

@@ -89,14 +89,24 @@ inline int rowsForPages(int pages, const PrintProps &p, const QPrinter &printer)
     return -1;
 }
 
-// Runs f on the modal window of type T once it is up (f may open further modal windows); a loaded
-// machine can take many seconds to show one, so it waits up to a minute.
+// Runs f on the modal window of type T once it is up and active, as the user meets it (f may
+// open further modal windows); one that never becomes active is taken after half a second. A
+// loaded machine can take many seconds to show a window, so it waits up to a minute in all.
 // A dialog that f leaves open (a failed check) is closed, so that the test goes on.
 template <class T>
 void onModal(std::function<void(T *)> f, int tries = 3000)
 {
     QTimer::singleShot(20, [f, tries] {
         auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (w && w->isVisible() && QApplication::activeWindow() != w && tries > 0 && !w->property("_waited").toBool()) {
+            // Keys sent before the window manager activates the dialog go to the window below.
+            const int waited = w->property("_waits").toInt() + 1;
+            w->setProperty("_waits", waited);
+            if (waited >= 25)
+                w->setProperty("_waited", true);
+            onModal<T>(f, tries - 1);
+            return;
+        }
         if (w && w->isVisible()) {
             QPointer<QDialog> d = qobject_cast<QDialog *>(w);
             f(w);

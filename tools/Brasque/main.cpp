@@ -1,5 +1,6 @@
 // The download program of the update manager: Brasque <address> <file>. Fetches one file
 // (https:// or file://) into the given path; the file is only stored, never run.
+#include "platform/AppLook.h"
 #include "platform/SafeFile.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    AppLook::Prepare(app); // the network's error texts in Korean: the update manager shows them
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: Brasque <address> <file>\n");
@@ -21,7 +23,7 @@ int main(int argc, char **argv)
     const QUrl url(args[0]);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("file"))) {
-        std::fprintf(stderr, "only https:// and file:// addresses are fetched\n");
+        std::fprintf(stderr, "%s\n", QStringLiteral("https:// 또는 file:// 주소만 내려받습니다.").toUtf8().constData());
         return 2;
     }
     const QString target = args[1];

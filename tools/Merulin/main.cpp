@@ -1,5 +1,6 @@
 // The floating notice: one argument "<text>/T<milliseconds>"; a frameless box near the
 // bottom right of the screen that closes itself and never takes the focus.
+#include "platform/AppLook.h"
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -8,6 +9,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    AppLook::Prepare(app);
     QString arg = QCoreApplication::arguments().mid(1).join(' ');
     int ms = 500;
     const int t = arg.lastIndexOf(QStringLiteral("/T"));
@@ -18,7 +20,6 @@ int main(int argc, char **argv)
             ms = v;
         arg = arg.left(t);
     }
-    QFont::insertSubstitution(QStringLiteral("굴림"), QStringLiteral("NanumGothic"));
     QLabel label(arg);
     label.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
     label.setAttribute(Qt::WA_ShowWithoutActivating);

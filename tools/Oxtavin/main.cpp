@@ -8,6 +8,7 @@
 // disk-backup folder without asking (unattended use).
 #include "core/DbConnection.h"
 #include "core/DbKey.h"
+#include "platform/AppLook.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QThread>
 #include <sqlcipher/sqlite3.h>
@@ -25,18 +25,7 @@
 
 static const QString kTitle = QStringLiteral("데이터 백업");
 
-static bool quiet() { return qgetenv("PELMORA_QUIET") == "1"; }
-
-static int finish(bool ok, const QString &text)
-{
-    if (quiet()) {
-        std::fprintf(ok ? stdout : stderr, "%s\n", text.toUtf8().constData());
-    } else {
-        QMessageBox box(ok ? QMessageBox::Information : QMessageBox::Warning, kTitle, text, QMessageBox::Ok);
-        box.exec();
-    }
-    return ok ? 0 : 1;
-}
+static int finish(bool ok, const QString &text) { return AppLook::ToolFinish(ok, kTitle, text); }
 
 static QString stripSeparators(QString path)
 {
@@ -110,8 +99,7 @@ static bool backupTo(const QString &source, const QByteArray &key, const QString
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("굴림"), QStringLiteral("NanumGothic"));
-    app.setFont(QFont(QStringLiteral("NanumGothic"), 9));
+    AppLook::Prepare(app);
     const QStringList args = app.arguments().mid(1);
     const bool server = !args.isEmpty() && args.first().trimmed().compare(QLatin1String("SERVERUP"), Qt::CaseInsensitive) == 0;
 

@@ -5,31 +5,22 @@
 // folder's "download" folder; the file is never run or installed by this manager — an
 // administrator checks and installs it. PELMORA_QUIET=1 writes the message to the
 // standard output instead of a message box.
+#include "platform/AppLook.h"
 #include "platform/RegistryStore.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
-#include <cstdio>
 
 static int finish(bool ok, const QString &text)
 {
-    if (qgetenv("PELMORA_QUIET") == "1") {
-        std::fprintf(ok ? stdout : stderr, "%s\n", text.toUtf8().constData());
-    } else {
-        QMessageBox box(ok ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("최신버전 업데이트"),
-                        text, QMessageBox::Ok);
-        box.exec();
-    }
-    return ok ? 0 : 1;
+    return AppLook::ToolFinish(ok, QStringLiteral("최신버전 업데이트"), text);
 }
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("굴림"), QStringLiteral("NanumGothic"));
-    app.setFont(QFont(QStringLiteral("NanumGothic"), 9));
+    AppLook::Prepare(app);
     auto cfg = [](const char *key) {
         return RegistryStore::GetSetting(QStringLiteral("Tamrisk"), QStringLiteral("Config"), QLatin1String(key));
     };

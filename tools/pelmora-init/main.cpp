@@ -2,6 +2,7 @@
 // delivered user, and the installation's database key. Never touches an existing database.
 #include "core/DbKey.h"
 #include "core/DbSchema.h"
+#include "platform/AppLook.h"
 #include "platform/AppPaths.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ static QString usage()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    AppLook::Prepare(app);
     // Any argument is looked at before anything is created.
     const QStringList args = app.arguments().mid(1);
     if (!args.isEmpty()) {

@@ -1,0 +1,165 @@
+// Captions drawn in the Nanum fonts, which are wider than the fonts the controls were sized for:
+// labels, panels, buttons, check boxes and the two-column combo all draw a caption that is too
+// wide for them in a smaller font, whole, never cut; a caption that fits keeps its font.
+#include "ControlsTestHost.h"
+#include "InkProbe.h"
+#include "controls/VXCombo.h"
+#include "core/AppStart.h"
+#include "platform/ChameleonButton.h"
+#include "platform/SSPanel.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QStyleOptionComboBox>
+
+namespace {
+
+struct Sample {
+    QWidget *widget = nullptr;
+    QRect textArea;   // where the caption may be drawn
+    bool centred = false;
+};
+
+// One control of the kind with the caption, `room` pixels left for the caption itself.
+Sample make(const QString &kind, const QString &caption, const QFont &font, int room, QWidget *parent)
+{
+    Sample s;
+    if (kind == "label") {
+        auto *l = new QLabel(caption, parent);
+        l->setFont(font);
+        l->setFixedSize(room, 24);
+        s.widget = l;
+    } else if (kind == "panel") {
+        auto *p = new SSPanel(caption, parent);
+        p->setFont(font);
+        p->setFixedSize(room + 4, 24);
+        s.widget = p;
+        s.centred = true;
+    } else if (kind == "button") {
+        auto *b = new ChameleonButton(caption, parent);
+        b->setFont(font);
+        b->setFixedSize(room + 12, 26);
+        s.widget = b;
+        s.centred = true;
+    } else if (kind == "check") {
+        auto *c = new QCheckBox(caption, parent);
+        c->setFont(font);
+        c->setFixedSize(room + 24, 24);
+        s.widget = c;
+    } else {
+        auto *v = new VXCombo(parent);
+        v->setFont(font);
+        v->AddItem(caption);
+        v->setListIndex(0);
+        v->resize(room + 28, 20);
+        s.widget = v->cmbMain();
+    }
+    parent->adjustSize();
+    return s;
+}
+
+QRect textAreaOf(const QString &kind, QWidget *w)
+{
+    if (kind == "label")
+        return w->rect();
+    if (kind == "panel")
+        return static_cast<QLabel *>(w)->contentsRect();
+    if (kind == "button")
+        return w->rect().adjusted(3, 3, -3, -3);
+    if (kind == "check") {
+        QStyleOptionButton o;
+        o.initFrom(w);
+        return w->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, w);
+    }
+    auto *c = static_cast<QComboBox *>(w);
+    QStyleOptionComboBox o;
+    o.initFrom(c);
+    o.editable = false;
+    o.subControls = QStyle::SC_All;
+    return c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).adjusted(1, 0, -1, 0);
+}
+
+} // namespace
+
+class TstLook : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { PrepareApplication(*qApp); }
+    void captionFits_data();
+    void captionFits();
+    void menuRowsKeepSize();
+};
+
+void TstLook::captionFits_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<double>("room"); // the caption's room as a share of its natural width
+    for (const char *kind : {"label", "panel", "button", "check", "combo"}) {
+        QTest::newRow(QByteArray(kind) + " a little narrow") << kind << "등록번호" << "굴림체" << 9.75 << 0.88;
+        QTest::newRow(QByteArray(kind) + " much too narrow") << kind << "차량코드" << "굴림" << 9.0 << 0.75;
+        QTest::newRow(QByteArray(kind) + " room enough") << kind << "전표일자" << "굴림" << 9.0 << 1.3;
+    }
+}
+
+void TstLook::captionFits()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(double, room);
+    QFont font(family);
+    font.setPointSizeF(points);
+    const int natural = QFontMetrics(font).horizontalAdvance(caption);
+    QWidget host;
+    Sample s = make(kind, caption, font, int(natural * room), &host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    if (kind == "combo") { // the box's text field, not the box, gets the room
+        QWidget *v = s.widget->parentWidget();
+        v->resize(v->width() + int(natural * room) - textAreaOf(kind, s.widget).width(), v->height());
+        settle();
+    }
+    const QRect area = textAreaOf(kind, s.widget);
+    const Ink ink = inkIn(drawnImage(s.widget), area);
+    QVERIFY(ink.any());
+    const QString seen = QString("ink %1..%2 in %3..%4").arg(ink.left).arg(ink.right).arg(area.left()).arg(area.right());
+    // Cut text runs up to the edge of its place.
+    QVERIFY2(!ink.touches(area.right()), qPrintable(seen));
+    if (s.centred)
+        QVERIFY2(!ink.touches(area.left()), qPrintable(seen));
+    QVERIFY2(ink.width() <= area.width(), qPrintable(seen));
+    // The whole caption, no letter left out or put in dots.
+    QString why;
+    QVERIFY2(wholeCaption(ink, caption, font, &why), qPrintable(seen + ", " + why));
+    if (room >= 1.0) // a caption that fits keeps its own size
+        QVERIFY2(qAbs(ink.width() - referenceInk(caption, font).width()) <= 2, qPrintable(seen + ", " + why));
+}
+
+// A menu is as wide as its rows: none of them is drawn smaller, the shortest included.
+void TstLook::menuRowsKeepSize()
+{
+    QMenu menu;
+    const QStringList rows{"차량별 수입지출 현황", "차량별 기간집계", "월   별 차량실적 현황"};
+    for (const QString &r : rows)
+        menu.addAction(r);
+    QCursor::setPos(0, 0);
+    menu.popup(QPoint(300, 300)); // away from the pointer: no row highlighted
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    const QImage drawn = drawnImage(&menu);
+    const QList<QAction *> actions = menu.actions();
+    for (int i = 0; i < rows.size(); ++i) {
+        const Ink ink = inkIn(drawn, menu.actionGeometry(actions[i]).adjusted(3, 1, -3, -1)); // inside the frame
+        const int want = referenceInk(rows[i], menu.font()).width();
+        QVERIFY2(qAbs(ink.width() - want) <= 2, qPrintable(QString("%1: %2 wide, whole %3").arg(rows[i]).arg(ink.width()).arg(want)));
+    }
+    menu.close();
+}
+
+QTEST_MAIN(TstLook)
+#include "tst_look.moc"

@@ -1,0 +1,190 @@
+// What the slip windows show the user: a weekday only beside a real date, disabled buttons that
+// look disabled whatever their caption colour, and office lists whose highlighted row reads.
+#include "InkProbe.h"
+#include "SlipFixture.h"
+#include "../grid/tst_printkit.h"
+#include "controls/DateBox.h"
+#include "controls/DateRules.h"
+#include "controls/VXDate.h"
+#include "core/modFrmCtrl.h"
+#include "grid/fpSpread.h"
+#include "platform/ChameleonButton.h"
+#include "slips/FrmSlip_exp.h"
+#include "slips/FrmSlip_expsel.h"
+#include "slips/FrmSlip_sale.h"
+#include "slips/FrmSlip_salesel.h"
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QWidget *openShown(const QString &name)
+{
+    QWidget *w = nullptr;
+    if (name == "FrmSlip_sale")
+        w = new FrmSlip_sale;
+    else if (name == "FrmSlip_exp")
+        w = new FrmSlip_exp;
+    else if (name == "FrmSlip_salesel")
+        w = new FrmSlip_salesel;
+    else
+        w = new FrmSlip_expsel;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    QApplication::setActiveWindow(w);
+    (void)QTest::qWaitForWindowExposed(w);
+    return w;
+}
+
+SlipEntry *openEntry(bool sale) { return static_cast<SlipEntry *>(openShown(sale ? "FrmSlip_sale" : "FrmSlip_exp")); }
+
+// Keys into the date box: digits as typed, 'H' for Home, '<' for Backspace.
+void typeDate(QLineEdit *box, const QString &keys)
+{
+    for (QChar k : keys) {
+        if (k == 'H')
+            QTest::keyClick(box, Qt::Key_Home);
+        else if (k == '<')
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(box, QString(k));
+    }
+}
+
+// The caption of a button as drawn, inside its bevel.
+QRect captionArea(QWidget *b) { return b->rect().adjusted(4, 4, -4, -4); }
+
+} // namespace
+
+class TstSlipLook : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<SlipFixture> f;
+
+private slots:
+    void initTestCase()
+    {
+        printkit::prepare();
+        DateRules::SetTodaySource([] { return QDate(2024, 5, 7); });
+    }
+    void init()
+    {
+        f = std::make_unique<SlipFixture>();
+        QVERIFY(f->ready);
+    }
+    void cleanup()
+    {
+        for (const char *n : {"FrmSlip_sale", "FrmSlip_exp", "FrmSlip_salesel", "FrmSlip_expsel"})
+            while (QWidget *w = FindForm(n)) {
+                w->close();
+                delete w;
+            }
+        f.reset();
+    }
+    void weekdayOnlyOfRealDate_data();
+    void weekdayOnlyOfRealDate();
+    void disabledButtonsGrey_data();
+    void disabledButtonsGrey();
+    void officeListReadable_data();
+    void officeListReadable();
+};
+
+void TstSlipLook::weekdayOnlyOfRealDate_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("weekday");
+    for (bool sale : {true, false}) {
+        const char *w = sale ? "trip " : "expense ";
+        // On the way to 30 February the box holds 2024-02-07, a Wednesday.
+        QTest::newRow(QByteArray(w) + "impossible day") << sale << "H20240230" << "2024-02-30" << "";
+        QTest::newRow(QByteArray(w) + "month 13") << sale << "H20241310" << "2024-13-10" << "";
+        QTest::newRow(QByteArray(w) + "day taken back") << sale << "H20240510<" << "2024-05-1_" << "";
+        QTest::newRow(QByteArray(w) + "real date") << sale << "H20240510" << "2024-05-10" << "금요일";
+        QTest::newRow(QByteArray(w) + "mended to leap day") << sale << "H20240230H20240229" << "2024-02-29" << "목요일";
+    }
+}
+
+void TstSlipLook::weekdayOnlyOfRealDate()
+{
+    QFETCH(bool, sale);
+    QFETCH(QString, keys);
+    QFETCH(QString, box);
+    QFETCH(QString, weekday);
+    SlipEntry *w = openEntry(sale);
+    QCOMPARE(w->lblWeek->text(), QString("화요일"));
+    QLineEdit *b = w->hdField->dateBox()->box();
+    b->setFocus();
+    typeDate(b, keys);
+    QCOMPARE(b->text(), box);
+    QCOMPARE(w->lblWeek->text(), weekday);
+    // A new slip: nothing of it is stored while the date is typed.
+    QCOMPARE(SlipFixture::count(sale ? "SELECT COUNT(*) FROM sale_m" : "SELECT COUNT(*) FROM expense_m"), 0LL);
+}
+
+void TstSlipLook::disabledButtonsGrey_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::newRow("trip") << true;
+    QTest::newRow("expense") << false;
+}
+
+// 전표삭제 has a red caption. Disabled beside 새전표 it is drawn in the same grey; once a slip
+// is stored both are enabled and its caption is red again.
+void TstSlipLook::disabledButtonsGrey()
+{
+    QFETCH(bool, sale);
+    SlipEntry *w = openEntry(sale);
+    QVERIFY(!w->btnRecDel->isEnabled() && !w->btnNew->isEnabled());
+    const QImage del = drawnImage(w->btnRecDel), fresh = drawnImage(w->btnNew);
+    QVERIFY2(!hasRedInk(del, captionArea(w->btnRecDel)), "a disabled 전표삭제 still shows red");
+    const QColor a = darkestIn(del, captionArea(w->btnRecDel)), b = darkestIn(fresh, captionArea(w->btnNew));
+    QVERIFY2(sameColour(a, b), qPrintable(a.name() + " vs " + b.name()));
+    QVERIFY2(qGray(a.rgb()) > 128, qPrintable(a.name() + " is no disabled grey"));
+
+    // A line typed into the blank line stores the slip.
+    fpSpread *g = w->spList;
+    g->setFocus();
+    g->SetActiveCell(3, 1);
+    g->SetEditMode(true);
+    QVERIFY(g->editor());
+    QTest::keyClicks(g->editor(), "100");
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QTRY_VERIFY(w->btnRecDel->isEnabled());
+    QVERIFY2(hasRedInk(drawnImage(w->btnRecDel), captionArea(w->btnRecDel)), "an enabled 전표삭제 lost its red");
+}
+
+void TstSlipLook::officeListReadable_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *n : {"FrmSlip_sale", "FrmSlip_exp", "FrmSlip_salesel", "FrmSlip_expsel"})
+        QTest::newRow(n) << QString(n);
+}
+
+// The office drop-down opened by the mouse: its highlighted row, as drawn, reads at 4.5:1 at least.
+void TstSlipLook::officeListReadable()
+{
+    QFETCH(QString, window);
+    QWidget *w = openShown(window);
+    auto *combo = w->findChild<QComboBox *>("cmbAreaPart");
+    QVERIFY(combo && combo->isEnabled());
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::qWait(50);
+    const QRect row = view->visualRect(view->currentIndex());
+    QVERIFY(!row.isEmpty());
+    const Ink ink = inkIn(drawnImage(view->viewport()), row.adjusted(2, 1, -2, -1), 1.05);
+    QVERIFY(ink.any());
+    const double drawn = AppLook::Contrast(ink.background, ink.strongest);
+    QVERIFY2(drawn >= 4.5, qPrintable(QString("%1 on %2: %3").arg(ink.strongest.name(), ink.background.name()).arg(drawn)));
+    const QPalette pal = view->palette();
+    QVERIFY(AppLook::Contrast(pal.color(QPalette::Highlight), pal.color(QPalette::HighlightedText)) >= 4.5);
+    combo->hidePopup();
+}
+
+QTEST_MAIN(TstSlipLook)
+#include "tst_sliplook.moc"
