@@ -93,6 +93,13 @@ bool FBOffice_save::CheckBeforeSave()
             return false;
         }
     }
+    // An office without a name is left out of every office drop-down: nothing could be entered for it.
+    VXText *name = htField(1);
+    const QString n = name->Text().trimmed(); // as the box leaves it; F2 saves without leaving
+    if (n != name->Text())
+        name->setText(n);
+    if (IsEmptyRequired(name, QStringLiteral("사업장명"), false))
+        return false;
     return CheckLengths();
 }
 
