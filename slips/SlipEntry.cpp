@@ -551,15 +551,15 @@ void SlipEntry::spList_KeyDown(int &keyCode, int)
     spList->setFocus();
 }
 
-// The header stays as it was; the next stored line starts a new slip of this office and date.
+// The header stays as it was; the next stored line starts a new slip of this office and date,
+// its blank line proposing the office's first vehicle as a new slip does.
 void SlipEntry::slipDeletedWithLastLine()
 {
     setSlipNo(0);
     m_storedOffice = 0;
     m_storedDate.clear();
-    const int office = Office();
     dropExtraOffice();
-    if (Office() != office && spList->MaxRows() == 1)
+    if (spList->MaxRows() == 1)
         spList->SetText(1, 1, nextCarCode(Office(), QString(), QStringLiteral("spList_KeyDown")));
 }
 

@@ -186,8 +186,6 @@ SlipResult SlipStore::InsertLine(long long sno, int office, const QString &date,
 
     if (office <= 0)
         return fail(SlipStatus::NoOffice);
-    if (sno == 0 && !DateRules::IsValidBoxText(date))
-        return fail(SlipStatus::BadDate);
     // The proposed code too: it may be empty, or its vehicle moved to another office meanwhile.
     // A check that cannot be read stops the save with its reason, so a busy database waits once.
     try {
@@ -198,8 +196,12 @@ SlipResult SlipStore::InsertLine(long long sno, int office, const QString &date,
             return r;
         }
         line.ccode = code;
-        if (sno == 0 && m_kind == Sale && askSameDate && CountSlipsOn(date) > 0 && !askSameDate())
-            return fail(SlipStatus::Declined);
+        if (sno == 0) {
+            if (!DateRules::IsValidBoxText(date))
+                return fail(SlipStatus::BadDate);
+            if (m_kind == Sale && askSameDate && CountSlipsOn(date) > 0 && !askSameDate())
+                return fail(SlipStatus::Declined);
+        }
     } catch (const DbError &e) {
         return fail(SlipStatus::SaveFailed, e.number(), e.description());
     }
