@@ -9,6 +9,7 @@
 #include "masterdata/FBOffice_admin.h"
 #include "masterdata/FBOffice_save.h"
 #include "platform/ChameleonButton.h"
+#include "platform/SSPanel.h"
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -351,6 +352,7 @@ void TstOffice::nameRequired()
     }
     BoxAnswerer boxes;
     pressF2(&d);
+    QCOMPARE(d.pnlLabel(3)->Caption(), QString("*사업장명")); // marked as required, as the code is
     QCOMPARE(boxes.texts(), QStringList{"[사업장명]은(는) 필수 입력 사항입니다."});
     QCOMPARE(boxes.boxes[0].title, QString("필수입력"));
     QVERIFY(d.isVisible());
