@@ -132,16 +132,19 @@ int main(int argc, char **argv)
     for (int i = 0; i < n; ++i) {
         const long long sno = 1 + rnd.bounded(int(maxSno));
         const int office = officeOf(sale, sno);
-        const QStringList cells{"", "1", "1000", "2000", "3000", "", "bench"};
-        if (!timed(ins, [&] { return sale.InsertLine(sno, office, QString(), "00", cells, 3); }, &r))
+        // A new line's vehicle is checked: one of the office's own.
+        const QString code = gConn->scalar("SELECT MIN(code) FROM car WHERE part = ?", {office}).toString();
+        const QStringList cells{code, "1", "1000", "2000", "3000", "", "bench"};
+        if (!timed(ins, [&] { return sale.InsertLine(sno, office, QString(), "00", cells); }, &r))
             return 1;
         added.push_back({r.sno, r.seq});
     }
     for (int i = 0; i < n; ++i) {
         const int office = 1 + rnd.bounded(9);
         const QString date = QDate(2020, 1, 1).addDays(rnd.bounded(1826)).toString(Qt::ISODate);
-        const QStringList cells{"", "1", "1000", "", "", "", "bench"};
-        if (!timed(newSlip, [&] { return sale.InsertLine(0, office, date, "00", cells, 3, [] { return true; }); }, &r))
+        const QString code = gConn->scalar("SELECT MIN(code) FROM car WHERE part = ?", {office}).toString();
+        const QStringList cells{code, "1", "1000", "", "", "", "bench"};
+        if (!timed(newSlip, [&] { return sale.InsertLine(0, office, date, "00", cells, [] { return true; }); }, &r))
             return 1;
         newSlips.push_back(r.sno);
     }

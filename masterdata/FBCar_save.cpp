@@ -19,12 +19,12 @@ namespace {
 const QString kInsert = QStringLiteral("INSERT INTO car (code, part, writer, carno, cartype, date1, date2, capacity, "
                                        "driver, bigo, hidden) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
-// A vehicle code is letters and digits: a blank or a symbol in it would never be found again
-// by the slips' code comparison or the searches.
+// Any text but blanks: a blank in a code cannot be seen on any list, and the boxes trim the
+// ends of what is typed, so such a code could hardly be typed again.
 bool IsValidCarCode(const QString &code)
 {
     for (const QChar c : code)
-        if (!c.isLetterOrNumber())
+        if (c.isSpace())
             return false;
     return !code.isEmpty();
 }
@@ -183,7 +183,7 @@ bool FBCar_save::CheckBeforeSave()
         if (IsEmptyRequired(code, QStringLiteral("코드"), false))
             return false;
         if (!IsValidCarCode(t)) {
-            MsgInfo(QStringLiteral("차량코드는 글자와 숫자로만 입력하세요. (빈칸과 기호는 쓸 수 없습니다.)"));
+            MsgInfo(QStringLiteral("차량코드에는 빈칸을 쓸 수 없습니다."));
             code->setFocus();
             return false;
         }

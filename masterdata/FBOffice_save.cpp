@@ -18,7 +18,7 @@ FBOffice_save::FBOffice_save(QWidget *parent)
     code->setAcceptType(AcceptNumber);
     code->setConvertCase(CaseUpper);
     code->setBackColor(0x0080FFFFu); // RGB(255,255,128)
-    AddLabel(3, QStringLiteral(" 사업장명"), 225, 540);
+    AddLabel(3, QStringLiteral("*사업장명"), 225, 540); // required: see CheckBeforeSave
     AddField(1, 1800, 540, 5235, 20, 10);
     AddLabel(14, QStringLiteral(" 비    고"), 225, 930);
     AddField(13, 1800, 945, 5235, 200, 10);
@@ -93,6 +93,13 @@ bool FBOffice_save::CheckBeforeSave()
             return false;
         }
     }
+    // An office without a name is left out of every office drop-down: nothing could be entered for it.
+    VXText *name = htField(1);
+    const QString n = name->Text().trimmed(); // as the box leaves it; F2 saves without leaving
+    if (n != name->Text())
+        name->setText(n);
+    if (IsEmptyRequired(name, QStringLiteral("사업장명"), false))
+        return false;
     return CheckLengths();
 }
 

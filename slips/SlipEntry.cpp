@@ -440,7 +440,7 @@ void SlipEntry::commitCell(int col, int row, const QString &oldText)
                 declined = !yes;
                 return yes;
             };
-            r = m_store.InsertLine(SlipNo(), Office(), hdField->Text(), LoginUserCode, cells, col, ask);
+            r = m_store.InsertLine(SlipNo(), Office(), hdField->Text(), LoginUserCode, cells, ask);
             if (r.ok()) {
                 if (r.newSlip) {
                     setSlipNo(r.sno);
@@ -483,8 +483,10 @@ void SlipEntry::commitCell(int col, int row, const QString &oldText)
         if (restore) {
             spList->SetText(col, row, oldText);
             spList->setFocus();
-            if (r.status == SlipStatus::BadVehicle || r.status == SlipStatus::BadNumber
-                || r.status == SlipStatus::OutOfRange)
+            // A refused vehicle puts the cursor on the vehicle code, whichever cell was typed.
+            if (r.status == SlipStatus::BadVehicle)
+                spList->SetActiveCell(r.col, row);
+            else if (r.status == SlipStatus::BadNumber || r.status == SlipStatus::OutOfRange)
                 spList->SetActiveCell(col, row);
         }
         spList->SetEditModePermanent(permanent);
@@ -563,6 +565,8 @@ void SlipEntry::spList_KeyDown(int &keyCode, int)
             spList->SetMaxRows(spList->MaxRows() - 1);
             if (spList->MaxRows() == 1)
                 cmbAreaPart->setEnabled(true);
+            if (r.slipDeleted)
+                slipDeletedWithLastLine();
             SetTotalFormula();
         } else {
             showFailure(r);
@@ -571,6 +575,18 @@ void SlipEntry::spList_KeyDown(int &keyCode, int)
         }
     }
     spList->setFocus();
+}
+
+// The header stays as it was; the next stored line starts a new slip of this office and date,
+// its blank line proposing the office's first vehicle as a new slip does.
+void SlipEntry::slipDeletedWithLastLine()
+{
+    setSlipNo(0);
+    m_storedOffice = 0;
+    m_storedDate.clear();
+    dropExtraOffice();
+    if (spList->MaxRows() == 1)
+        spList->SetText(1, 1, nextCarCode(Office(), QString(), QStringLiteral("spList_KeyDown")));
 }
 
 void SlipEntry::btnRecDel_Click()

@@ -91,6 +91,8 @@ private:
     void showFailure(const SlipResult &r);
     // A change made meanwhile on another computer: the slip shown again as stored.
     void reloadLater();
+    // F4 took the slip's last line and the slip with it.
+    void slipDeletedWithLastLine();
     void selectOffice(int office);
     void dropExtraOffice();
 

@@ -110,10 +110,13 @@ void SlipSelect::Refresh_Sheet()
     spList->SetReDraw(false);
     const SlipStore st(m_design.kind);
     const QString sql = QStringLiteral("SELECT m.sno, m.writer, m.dealdate, u.name, ") + m_design.sums
-                        + QStringLiteral(" FROM ") + st.masterTable() + QStringLiteral(" AS m, ") + st.lineTable()
-                        + QStringLiteral(" AS d, local_user AS u"
-                                         " WHERE m.sno = d.mno AND m.writer = u.code AND m.part = ?"
-                                         " AND m.dealdate BETWEEN ? AND ?"
+                        + QStringLiteral(" FROM ") + st.masterTable() + QStringLiteral(" AS m INNER JOIN ") + st.lineTable()
+                        // A writer no longer among the users still leaves the slip in the list,
+                        // with no name; one name per code, so no line is counted twice.
+                        + QStringLiteral(" AS d ON m.sno = d.mno"
+                                         " LEFT JOIN (SELECT code, MIN(name) AS name FROM local_user GROUP BY code) AS u"
+                                         " ON m.writer = u.code"
+                                         " WHERE m.part = ? AND m.dealdate BETWEEN ? AND ?"
                                          " GROUP BY m.sno, m.writer, m.dealdate, u.name ORDER BY m.dealdate, m.sno");
     Recordset rs;
     const long n = OpenRecordset(rs, sql, {cmbAreaPart->currentData().toInt(), d1, d2});
@@ -121,7 +124,7 @@ void SlipSelect::Refresh_Sheet()
         spList->SetMaxRows(int(n));
         const int sums = m_design.columns.size() - 3;
         for (int r = 0; r < n; ++r) {
-            QVector<QVariant> v{rs.value(r, 2), rs.value(r, 0), rs.value(r, 3)};
+            QVector<QVariant> v{rs.value(r, 2), rs.value(r, 0), rs.value(r, 3).toString()};
             for (int k = 0; k < sums; ++k)
                 v << rs.value(r, 4 + k);
             spList->SetRowValues(r + 1, v);

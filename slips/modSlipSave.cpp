@@ -159,8 +159,7 @@ bool SlipStore::readLine(long long sno, long long seq, SlipLine *line) const
 }
 
 SlipResult SlipStore::InsertLine(long long sno, int office, const QString &date, const QString &writer,
-                                 const QStringList &cells, int changedCol,
-                                 const std::function<bool()> &askSameDate) const
+                                 const QStringList &cells, const std::function<bool()> &askSameDate) const
 {
     SlipLine line;
     line.ccode = cells.value(0);
@@ -187,31 +186,24 @@ SlipResult SlipStore::InsertLine(long long sno, int office, const QString &date,
 
     if (office <= 0)
         return fail(SlipStatus::NoOffice);
-    if (changedCol == 1) {
-        QString code;
-        try {
-            code = FindVehicle(office, line.ccode);
-        } catch (const DbError &) {
-        }
+    // The proposed code too: it may be empty, or its vehicle moved to another office meanwhile.
+    // A check that cannot be read stops the save with its reason, so a busy database waits once.
+    try {
+        const QString code = FindVehicle(office, line.ccode);
         if (code.isEmpty()) {
             SlipResult r = fail(SlipStatus::BadVehicle);
             r.col = 1;
             return r;
         }
         line.ccode = code;
-    }
-    if (sno == 0) {
-        if (!DateRules::IsValidBoxText(date))
-            return fail(SlipStatus::BadDate);
-        if (m_kind == Sale && askSameDate) {
-            long long n = 1; // a failed count still asks
-            try {
-                n = CountSlipsOn(date);
-            } catch (const DbError &) {
-            }
-            if (n > 0 && !askSameDate())
+        if (sno == 0) {
+            if (!DateRules::IsValidBoxText(date))
+                return fail(SlipStatus::BadDate);
+            if (m_kind == Sale && askSameDate && CountSlipsOn(date) > 0 && !askSameDate())
                 return fail(SlipStatus::Declined);
         }
+    } catch (const DbError &e) {
+        return fail(SlipStatus::SaveFailed, e.number(), e.description());
     }
 
     SlipStatus stage = sno == 0 ? SlipStatus::MasterFailed : SlipStatus::DetailFailed;
@@ -267,7 +259,10 @@ SlipResult SlipStore::UpdateCell(long long sno, long long seq, int col, const QS
         QString code;
         try {
             code = FindVehicle(checkOffice, text);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            SlipResult f = fail(SlipStatus::UpdateFailed, e.number(), e.description());
+            f.col = col;
+            return f;
         }
         if (code.isEmpty()) {
             SlipResult r = fail(SlipStatus::BadVehicle);
@@ -335,10 +330,19 @@ SlipResult SlipStore::DeleteLine(long long sno, long long seq) const
         return r;
     }
     try {
-        if (db().exec(QStringLiteral("DELETE FROM ") + lineTable() + QStringLiteral(" WHERE mno = ? AND seq = ?"),
-                      {sno, seq}) == 0)
+        DbConnection &c = db();
+        DbTransaction tx(c);
+        if (c.exec(QStringLiteral("DELETE FROM ") + lineTable() + QStringLiteral(" WHERE mno = ? AND seq = ?"),
+                   {sno, seq}) == 0) {
             r.status = SlipStatus::LineGone;
+        } else if (c.scalar(QStringLiteral("SELECT 1 FROM ") + lineTable() + QStringLiteral(" WHERE mno = ? LIMIT 1"),
+                            {sno}).isNull()) {
+            c.exec(QStringLiteral("DELETE FROM ") + masterTable() + QStringLiteral(" WHERE sno = ?"), {sno});
+            r.slipDeleted = true;
+        }
+        tx.commit();
     } catch (const DbError &e) {
+        r.slipDeleted = false;
         r.status = SlipStatus::LineDeleteFailed;
         r.errNumber = e.number();
         r.errText = e.description();
@@ -462,6 +466,8 @@ QString SlipStore::Message(const SlipResult &r) const
         return QStringLiteral("수정할 수 없는 항목입니다.");
     case SlipStatus::HasLines:
         return QStringLiteral("자료가 입력된 경우 사업장은 변경할 수 없습니다.");
+    case SlipStatus::SaveFailed:
+        return QStringLiteral("자료를 저장하는 중 오류가 발생했습니다.") + "\r\n\r\n" + reason(r.errNumber, r.errText);
     case SlipStatus::MasterFailed:
         return QStringLiteral("자료 저장중 Master에서 오류가 발생했습니다.") + "\r\n\r\n" + reason(r.errNumber, r.errText);
     case SlipStatus::DetailFailed:

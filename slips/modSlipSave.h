@@ -41,6 +41,7 @@ enum class SlipStatus {
     NoSlip,         // a master change without a slip number
     NotEditable,    // a computed or unknown column
     HasLines,       // the office of a slip with lines cannot change
+    SaveFailed,     // a check before the save could not be read (busy, damaged)
     MasterFailed,   // the master row could not be stored
     DetailFailed,   // the line could not be stored
     UpdateFailed,   // the change could not be stored
@@ -60,6 +61,7 @@ struct SlipResult
     QString value;           // the value stored (a vehicle code as the vehicle table spells it)
     int col = 0;             // the column a refused value stood in
     bool deleting = false;   // the result of a delete
+    bool slipDeleted = false; // a line delete took the slip's last line, and the slip with it
     int errNumber = 0;       // database error behind a failure
     QString errText;
     bool ok() const { return status == SlipStatus::Ok; }
@@ -100,13 +102,14 @@ public:
     // created with it (office, date, writer); askSameDate is asked first, outside any lock,
     // when a trip slip of that date exists already, and false declines. Master row, number
     // and line commit together or not at all.
-    // changedCol 1 checks the vehicle code against the office first.
+    // The vehicle code is checked against the office whatever column changed.
     SlipResult InsertLine(long long sno, int office, const QString &date, const QString &writer,
-                          const QStringList &cells, int changedCol,
-                          const std::function<bool()> &askSameDate = {}) const;
+                          const QStringList &cells, const std::function<bool()> &askSameDate = {}) const;
     // One cell of a saved line; a trip line's total is computed from its stored amounts in the
     // same statement. checkOffice is the slip's office for the vehicle check of column 1.
     SlipResult UpdateCell(long long sno, long long seq, int col, const QString &text, int checkOffice) const;
+    // The slip's last line takes its master row with it: a slip without lines could never be
+    // shown again, yet it would still count for its date and its office.
     SlipResult DeleteLine(long long sno, long long seq) const;
     SlipResult DeleteSlip(long long sno) const;
     SlipResult UpdateDate(long long sno, const QString &date) const;

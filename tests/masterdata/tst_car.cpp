@@ -375,13 +375,18 @@ void TstCar::typedCodes_data()
     QTest::newRow("existing") << "0001" << "" << "『0001』는 이미 존재하는 차량코드입니다.";
     QTest::newRow("existing in other case") << "=zz9" << "" << "『ZZ9』는 이미 존재하는 차량코드입니다.";
     QTest::newRow("empty") << "" << "" << "[코드]은(는) 필수 입력 사항입니다.";
-    QTest::newRow("inner blank") << "=A B" << "" << "차량코드는 글자와 숫자로만 입력하세요. (빈칸과 기호는 쓸 수 없습니다.)";
-    QTest::newRow("symbol") << "A-1" << "" << "차량코드는 글자와 숫자로만 입력하세요. (빈칸과 기호는 쓸 수 없습니다.)";
-    QTest::newRow("percent") << "=1%" << "" << "차량코드는 글자와 숫자로만 입력하세요. (빈칸과 기호는 쓸 수 없습니다.)";
+    QTest::newRow("inner blank") << "=A B" << "" << "차량코드에는 빈칸을 쓸 수 없습니다.";
+    QTest::newRow("inner blank typed") << "A B" << "" << "차량코드에는 빈칸을 쓸 수 없습니다.";
+    QTest::newRow("symbol") << "A-1" << "A-1" << "";
+    QTest::newRow("symbols only") << "#/*%" << "#/*%" << "";
+    QTest::newRow("percent") << "=1%" << "1%" << "";
+    QTest::newRow("leading blank typed") << " 0009" << "0009" << "";
+    QTest::newRow("blanks around typed") << "  7  " << "7" << "";
     QTest::newRow("Hangul of six bytes") << "=가나다" << "" << "over";
 }
 
-// A typed code: capitals, no blanks or symbols, within four bytes, unique without case.
+// A typed code: capitals, any text but blanks, within four bytes once its ends are trimmed,
+// unique without case.
 void TstCar::typedCodes()
 {
     QFETCH(QString, typed);

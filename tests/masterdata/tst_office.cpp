@@ -9,6 +9,7 @@
 #include "masterdata/FBOffice_admin.h"
 #include "masterdata/FBOffice_save.h"
 #include "platform/ChameleonButton.h"
+#include "platform/SSPanel.h"
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -53,6 +54,8 @@ private slots:
     void keyRefusalGivesDuplicateMessage();
     void editThroughGrid();
     void editOfficeDeletedElsewhere();
+    void nameRequired_data();
+    void nameRequired();
     void byteLimits_data();
     void byteLimits();
     void deleteRefused_data();
@@ -198,7 +201,7 @@ void TstOffice::refusedCodes()
         d.htField(0)->setText(typed.mid(1));
     else if (!typed.isEmpty())
         retype(d.htField(0), typed);
-    type(d.htField(1)->txtBox(), "");
+    d.htField(1)->setText("새 지점");
     BoxAnswerer boxes;
     QTest::keyClick(d.htField(0)->txtBox(), Qt::Key_F2);
     QCOMPARE(boxes.texts(), QStringList{message});
@@ -240,6 +243,7 @@ void TstOffice::keyRefusalGivesDuplicateMessage()
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     retype(d.htField(0), "7");
+    d.htField(1)->setText("칠호");
     BoxAnswerer boxes;
     QTest::keyClick(d.htField(0)->txtBox(), Qt::Key_F2);
     QCOMPARE(boxes.texts(), QStringList{"『7』는 이미 존재하는 사무실코드입니다."});
@@ -313,6 +317,56 @@ void TstOffice::editOfficeDeletedElsewhere()
     QCOMPARE(gridRows(w->spList).value(1), QString("3|지점|비고3"));
 }
 
+void TstOffice::nameRequired_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("typed"); // "=" prefix: set without typing
+    QTest::newRow("new, left empty") << 1 << "";
+    QTest::newRow("new, blanks typed") << 1 << "   ";
+    QTest::newRow("new, blanks set") << 1 << "=  ";
+    QTest::newRow("edit, emptied") << 2 << "";
+    QTest::newRow("edit, blanks typed") << 2 << " ";
+}
+
+// An office without a name would be in no office drop-down: the save asks for the name, the
+// focus goes to its box, nothing is stored and the stored name stays.
+void TstOffice::nameRequired()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    Env env;
+    addOffice(3, "지점");
+    FBOffice_save d;
+    d.SetFormMode(mode, nullptr, mode == 1 ? "" : "3");
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    if (mode == 1)
+        retype(d.htField(0), "4");
+    retype(d.htField(13), "비고");
+    // F2 in the name box: the box is not left, so it has not trimmed its blanks.
+    if (typed.startsWith('=')) {
+        d.htField(1)->setFocus();
+        d.htField(1)->setText(typed.mid(1));
+    } else {
+        retype(d.htField(1), typed);
+    }
+    BoxAnswerer boxes;
+    pressF2(&d);
+    QCOMPARE(d.pnlLabel(3)->Caption(), QString("*사업장명")); // marked as required, as the code is
+    QCOMPARE(boxes.texts(), QStringList{"[사업장명]은(는) 필수 입력 사항입니다."});
+    QCOMPARE(boxes.boxes[0].title, QString("필수입력"));
+    QVERIFY(d.isVisible());
+    // (The test platform gives the dialog no activation back after a message box.)
+    QCOMPARE(d.focusWidget(), static_cast<QWidget *>(d.htField(1)->txtBox()));
+    QCOMPARE(column("SELECT code || '/' || name || '/' || bigo FROM office"), QStringList{"3/지점/비고3"});
+    // With a name the same dialog saves.
+    retype(d.htField(1), "사호");
+    boxes.clear();
+    pressF2(&d);
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(column("SELECT name FROM office WHERE code = ?", {mode == 1 ? 4 : 3}), QStringList{"사호"});
+}
+
 void TstOffice::byteLimits_data()
 {
     QTest::addColumn<int>("field");
@@ -343,6 +397,8 @@ void TstOffice::byteLimits()
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     retype(d.htField(0), "2");
+    if (field != 1)
+        d.htField(1)->setText("이호");
     d.htField(field)->setFocus();
     d.htField(field)->setText(text);
     BoxAnswerer boxes;

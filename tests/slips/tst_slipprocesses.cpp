@@ -50,7 +50,7 @@ int RunWriter(const QStringList &args)
         const QString amount = QString::number(i + 1);
         const QStringList cells = kind == SlipStore::Sale ? QStringList{"0001", "1", amount, "", "", QString(), "w"}
                                                          : QStringList{"0001", "w", amount};
-        const SlipResult r = st.InsertLine(sno, 1, "2024-11-11", "00", cells, 3);
+        const SlipResult r = st.InsertLine(sno, 1, "2024-11-11", "00", cells);
         if (r.ok()) {
             sno = r.sno;
             std::printf("ACK %lld %lld %lld\n", r.sno, r.seq, monotonicMs());
@@ -96,7 +96,7 @@ void TstSlipProcesses::twoProcessesAddToOneSlip()
     SlipFixture f;
     QVERIFY(f.ready);
     const SlipStore st(SlipStore::Sale);
-    const SlipResult first = st.InsertLine(0, 1, "2024-11-11", "00", {"0001", "", "1", "", "", "", ""}, 3);
+    const SlipResult first = st.InsertLine(0, 1, "2024-11-11", "00", {"0001", "", "1", "", "", "", ""});
     QVERIFY(first.ok());
     f.env.closeDatabase();
 

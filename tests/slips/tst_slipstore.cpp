@@ -27,7 +27,11 @@ private slots:
     void totalComputedByDatabase();
     void lineNumbers();
     void failedLineLeavesNoMaster();
+    void lastLineTakesSlip_data();
+    void lastLineTakesSlip();
     void busyDatabase();
+    void busyChecksWaitOnce_data();
+    void busyChecksWaitOnce();
     void changedOnAnotherComputer();
     void officeAndDate();
     void loadWritesNothing();
@@ -50,7 +54,7 @@ void TstSlipStore::newSlipWithFirstLine()
     const SlipStore st{SlipStore::Kind(kind)};
     const bool sale = kind == SlipStore::Sale;
     const QStringList first = sale ? saleCells("0001", "2", "1,000", "2000", "", "첫줄") : QStringList{"0001", "주유", "35,000"};
-    SlipResult r = st.InsertLine(0, 1, "2024-03-05", LoginUserCode, first, 3);
+    SlipResult r = st.InsertLine(0, 1, "2024-03-05", LoginUserCode, first);
     QVERIFY(r.ok());
     QVERIFY(r.newSlip);
     QVERIFY(r.sno > 0);
@@ -79,7 +83,7 @@ void TstSlipStore::newSlipWithFirstLine()
     }
     // The next line of the same slip: the next number, no second master row.
     const SlipResult r2 = st.InsertLine(r.sno, 1, "2024-03-05", LoginUserCode,
-                                        sale ? saleCells("0002", "", "5", "", "") : QStringList{"0002", "", "5"}, 3);
+                                        sale ? saleCells("0002", "", "5", "", "") : QStringList{"0002", "", "5"});
     QVERIFY(r2.ok());
     QVERIFY(!r2.newSlip);
     QCOMPARE(r2.sno, r.sno);
@@ -103,7 +107,7 @@ void TstSlipStore::newSlipWithFirstLine()
     QCOMPARE(f.count("SELECT COUNT(*) FROM " + d), 0LL);
     QVERIFY(!st.LoadSlip(r.sno).found);
     // A deleted slip's number is never handed out again.
-    const SlipResult r3 = st.InsertLine(0, 1, "2024-03-06", LoginUserCode, first, 3);
+    const SlipResult r3 = st.InsertLine(0, 1, "2024-03-06", LoginUserCode, first);
     QVERIFY(r3.ok());
     QVERIFY(r3.sno > r.sno);
 }
@@ -117,29 +121,29 @@ void TstSlipStore::sameDateQuestion()
     bool answer = false;
     auto ask = [&] { ++asked; return answer; };
     // The first slip of a date asks nothing.
-    const SlipResult a = sale.InsertLine(0, 1, "2024-05-01", "00", saleCells("0001", "", "1", "", ""), 3, ask);
+    const SlipResult a = sale.InsertLine(0, 1, "2024-05-01", "00", saleCells("0001", "", "1", "", ""), ask);
     QVERIFY(a.ok());
     QCOMPARE(asked, 0);
     // Another office, same date: asked; No stores nothing.
-    SlipResult b = sale.InsertLine(0, 2, "2024-05-01", "00", saleCells("0101", "", "1", "", ""), 3, ask);
+    SlipResult b = sale.InsertLine(0, 2, "2024-05-01", "00", saleCells("0101", "", "1", "", ""), ask);
     QCOMPARE(asked, 1);
     QCOMPARE(b.status, SlipStatus::Declined);
     QCOMPARE(f.count("SELECT COUNT(*) FROM sale_m"), 1LL);
     QCOMPARE(f.count("SELECT COUNT(*) FROM sale_d"), 1LL);
     answer = true;
-    b = sale.InsertLine(0, 2, "2024-05-01", "00", saleCells("0101", "", "1", "", ""), 3, ask);
+    b = sale.InsertLine(0, 2, "2024-05-01", "00", saleCells("0101", "", "1", "", ""), ask);
     QCOMPARE(asked, 2);
     QVERIFY(b.ok());
     // The second line of a slip asks nothing.
-    QVERIFY(sale.InsertLine(b.sno, 2, "2024-05-01", "00", saleCells("0101", "", "2", "", ""), 3, ask).ok());
+    QVERIFY(sale.InsertLine(b.sno, 2, "2024-05-01", "00", saleCells("0101", "", "2", "", ""), ask).ok());
     QCOMPARE(asked, 2);
     // A refused value is refused before the question.
-    QCOMPARE(sale.InsertLine(0, 1, "2024-05-01", "00", saleCells("0001", "", "x", "", ""), 3, ask).status,
+    QCOMPARE(sale.InsertLine(0, 1, "2024-05-01", "00", saleCells("0001", "", "x", "", ""), ask).status,
              SlipStatus::BadNumber);
     QCOMPARE(asked, 2);
     // Travel-expense slips never ask.
-    QVERIFY(exp.InsertLine(0, 1, "2024-05-01", "00", {"0001", "", "1"}, 3, ask).ok());
-    QVERIFY(exp.InsertLine(0, 2, "2024-05-01", "00", {"0101", "", "1"}, 3, ask).ok());
+    QVERIFY(exp.InsertLine(0, 1, "2024-05-01", "00", {"0001", "", "1"}, ask).ok());
+    QVERIFY(exp.InsertLine(0, 2, "2024-05-01", "00", {"0101", "", "1"}, ask).ok());
     QCOMPARE(asked, 2);
 }
 
@@ -169,7 +173,7 @@ void TstSlipStore::vehicleCheck()
         const SlipStore st(k);
         const QStringList cells = k == SlipStore::Sale ? saleCells(typed, "", "", "", "") : QStringList{typed, "", ""};
         // On the blank line of a new slip.
-        const SlipResult r = st.InsertLine(0, office, "2024-06-01", "00", cells, 1, [] { return true; });
+        const SlipResult r = st.InsertLine(0, office, "2024-06-01", "00", cells, [] { return true; });
         if (stored.isEmpty()) {
             QCOMPARE(r.status, SlipStatus::BadVehicle);
             QCOMPARE(st.Message(r), QString("해당 사업장에 존재하지 않는 차량코드입니다."));
@@ -183,7 +187,7 @@ void TstSlipStore::vehicleCheck()
         // On a saved line.
         const QString own = office == 1 ? "0001" : "0101";
         const SlipResult base = st.InsertLine(0, office, "2024-06-02", "00",
-                                              k == SlipStore::Sale ? saleCells(own, "", "7", "", "") : QStringList{own, "", "7"}, 3,
+                                              k == SlipStore::Sale ? saleCells(own, "", "7", "", "") : QStringList{own, "", "7"},
                                               [] { return true; });
         QVERIFY(base.ok());
         const SlipResult u = st.UpdateCell(base.sno, base.seq, 1, typed, office);
@@ -191,9 +195,13 @@ void TstSlipStore::vehicleCheck()
         QCOMPARE(gConn->scalar("SELECT ccode FROM " + st.lineTable() + " WHERE mno = ? AND seq = ?", {base.sno, base.seq})
                      .toString(),
                  stored.isEmpty() ? own : stored);
-        // A line stored through another column keeps its code unchecked.
-        QVERIFY(st.InsertLine(base.sno, office, "", "00",
-                              k == SlipStore::Sale ? saleCells("", "", "1", "", "") : QStringList{"", "", "1"}, 3).ok());
+        // A line stored through an amount is checked the same: the proposed code may be empty.
+        const SlipResult viaAmount = st.InsertLine(base.sno, office, "", "00",
+                                                   k == SlipStore::Sale ? saleCells(typed, "", "1", "", "") : QStringList{typed, "", "1"});
+        QCOMPARE(viaAmount.ok(), !stored.isEmpty());
+        QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.lineTable() + " WHERE mno = ?", {base.sno}), stored.isEmpty() ? 1LL : 2LL);
+        if (!stored.isEmpty())
+            QCOMPARE(gConn->scalar("SELECT ccode FROM " + st.lineTable() + " WHERE mno = ? AND seq = 2", {base.sno}).toString(), stored);
         gConn->exec("DELETE FROM " + st.masterTable());
     }
 }
@@ -231,7 +239,7 @@ void TstSlipStore::amounts()
     const SlipStore sale(SlipStore::Sale), exp(SlipStore::Expense);
     const bool ok = status == int(SlipStatus::Ok);
     // A new line: refused values store nothing at all.
-    SlipResult r = sale.InsertLine(0, 1, "2024-01-02", "00", saleCells("0001", "", "", typed, ""), 4);
+    SlipResult r = sale.InsertLine(0, 1, "2024-01-02", "00", saleCells("0001", "", "", typed, ""));
     QCOMPARE(int(r.status), status);
     QCOMPARE(f.count("SELECT COUNT(*) FROM sale_m"), ok ? 1LL : 0LL);
     if (ok)
@@ -239,7 +247,7 @@ void TstSlipStore::amounts()
     else
         QVERIFY(sale.Message(r).contains("카드금액"));
     // A saved line: refused values leave the stored one.
-    const SlipResult base = sale.InsertLine(0, 1, "2024-01-03", "00", saleCells("0001", "3", "10", "20", "30"), 3);
+    const SlipResult base = sale.InsertLine(0, 1, "2024-01-03", "00", saleCells("0001", "3", "10", "20", "30"));
     QVERIFY(base.ok());
     for (int col : {2, 3, 4, 5}) {
         r = sale.UpdateCell(base.sno, base.seq, col, typed, 1);
@@ -254,7 +262,7 @@ void TstSlipStore::amounts()
         QCOMPARE(rs.value(0, 0).toLongLong(), 3LL);
         QCOMPARE(rs.value(0, 4).toLongLong(), 60LL);
     }
-    const SlipResult e = exp.InsertLine(0, 1, "2024-01-02", "00", {"0001", "x", typed}, 3);
+    const SlipResult e = exp.InsertLine(0, 1, "2024-01-02", "00", {"0001", "x", typed});
     QCOMPARE(int(e.status), status);
     if (!ok)
         QVERIFY(exp.Message(e).contains("금액"));
@@ -265,7 +273,7 @@ void TstSlipStore::totalComputedByDatabase()
     SlipFixture f;
     QVERIFY(f.ready);
     const SlipStore st(SlipStore::Sale);
-    const SlipResult r = st.InsertLine(0, 1, "2024-02-01", "00", saleCells("0001", "1", "100", "200", "300"), 3);
+    const SlipResult r = st.InsertLine(0, 1, "2024-02-01", "00", saleCells("0001", "1", "100", "200", "300"));
     QVERIFY(r.ok());
     // Two computers change different amounts of one line, each from its stale screen.
     auto second = f.other();
@@ -291,7 +299,7 @@ void TstSlipStore::totalComputedByDatabase()
     // The computed column is not edited; the expense amount is the total itself.
     QCOMPARE(st.UpdateCell(r.sno, r.seq, 6, "5", 1).status, SlipStatus::NotEditable);
     const SlipStore ex(SlipStore::Expense);
-    const SlipResult e = ex.InsertLine(0, 1, "2024-02-01", "00", {"0001", "식대", "8000"}, 3);
+    const SlipResult e = ex.InsertLine(0, 1, "2024-02-01", "00", {"0001", "식대", "8000"});
     QVERIFY(ex.UpdateCell(e.sno, e.seq, 3, "", 1).ok());
     QCOMPARE(f.count("SELECT total FROM expense_d WHERE mno = ?", {e.sno}), 0LL);
     QVERIFY(ex.UpdateCell(e.sno, e.seq, 2, "숙박 '1박'", 1).ok());
@@ -305,22 +313,17 @@ void TstSlipStore::lineNumbers()
     const SlipStore st(SlipStore::Expense);
     long long sno = 0;
     for (int i = 1; i <= 4; ++i) {
-        const SlipResult r = st.InsertLine(sno, 1, "2024-02-02", "00", {"0001", "", QString::number(i)}, 3);
+        const SlipResult r = st.InsertLine(sno, 1, "2024-02-02", "00", {"0001", "", QString::number(i)});
         QVERIFY(r.ok());
         QCOMPARE(r.seq, (long long)i);
         sno = r.sno;
     }
     // The largest line deleted: its number comes again; any other leaves a gap.
     QVERIFY(st.DeleteLine(sno, 4).ok());
-    QCOMPARE(st.InsertLine(sno, 1, "", "00", {"0001", "", "9"}, 3).seq, 4LL);
+    QCOMPARE(st.InsertLine(sno, 1, "", "00", {"0001", "", "9"}).seq, 4LL);
     QVERIFY(st.DeleteLine(sno, 2).ok());
-    QCOMPARE(st.InsertLine(sno, 1, "", "00", {"0001", "", "9"}, 3).seq, 5LL);
+    QCOMPARE(st.InsertLine(sno, 1, "", "00", {"0001", "", "9"}).seq, 5LL);
     QCOMPARE(f.count("SELECT COUNT(*) FROM expense_d WHERE mno = ? AND seq = 2", {sno}), 0LL);
-    // A slip without lines stays and takes new lines.
-    for (long long s : {1, 3, 4, 5})
-        QVERIFY(st.DeleteLine(sno, s).ok());
-    QCOMPARE(f.count("SELECT COUNT(*) FROM expense_m WHERE sno = ?", {sno}), 1LL);
-    QCOMPARE(st.InsertLine(sno, 1, "", "00", {"0001", "", "1"}, 3).seq, 1LL);
     QCOMPARE(st.UpdateCell(sno, -1, 3, "1", 1).status, SlipStatus::BadSeq);
     QCOMPARE(st.Message(st.UpdateCell(sno, -1, 3, "1", 1)), QString("내역순번 정의 오류입니다."));
 }
@@ -332,29 +335,77 @@ void TstSlipStore::failedLineLeavesNoMaster()
     for (SlipStore::Kind k : {SlipStore::Sale, SlipStore::Expense}) {
         const SlipStore st(k);
         const QStringList cells = k == SlipStore::Sale ? saleCells("0001", "", "1", "", "") : QStringList{"0001", "", "1"};
-        const SlipResult ok = st.InsertLine(0, 1, "2024-04-01", "00", cells, 3, [] { return true; });
+        const SlipResult ok = st.InsertLine(0, 1, "2024-04-01", "00", cells, [] { return true; });
         QVERIFY(ok.ok());
         // The engine refuses every further line.
         gConn->exec("CREATE TRIGGER refuse BEFORE INSERT ON " + st.lineTable() + " BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
-        SlipResult r = st.InsertLine(0, 1, "2024-04-02", "00", cells, 3, [] { return true; });
+        SlipResult r = st.InsertLine(0, 1, "2024-04-02", "00", cells, [] { return true; });
         QCOMPARE(r.status, SlipStatus::DetailFailed);
         QCOMPARE(r.sno, 0LL);
         QVERIFY(st.Message(r).startsWith("자료 저장중 Detail에서 오류가 발생했습니다."));
         QVERIFY(st.Message(r).contains("disk trouble"));
         QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.masterTable()), 1LL); // no master without lines
-        r = st.InsertLine(ok.sno, 1, "", "00", cells, 3);
+        r = st.InsertLine(ok.sno, 1, "", "00", cells);
         QCOMPARE(r.status, SlipStatus::DetailFailed);
         QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.lineTable()), 1LL);
         gConn->exec("DROP TRIGGER refuse");
         // The master insert itself refused.
         gConn->exec("CREATE TRIGGER refuse BEFORE INSERT ON " + st.masterTable() + " BEGIN SELECT RAISE(ABORT, 'no'); END");
-        r = st.InsertLine(0, 1, "2024-04-03", "00", cells, 3, [] { return true; });
+        r = st.InsertLine(0, 1, "2024-04-03", "00", cells, [] { return true; });
         QCOMPARE(r.status, SlipStatus::MasterFailed);
         QVERIFY(st.Message(r).startsWith("자료 저장중 Master에서 오류가 발생했습니다."));
         gConn->exec("DROP TRIGGER refuse");
         // Nothing is left open: the next save works.
-        QVERIFY(st.InsertLine(ok.sno, 1, "", "00", cells, 3).ok());
+        QVERIFY(st.InsertLine(ok.sno, 1, "", "00", cells).ok());
     }
+}
+
+void TstSlipStore::lastLineTakesSlip_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("trip") << int(SlipStore::Sale);
+    QTest::newRow("expense") << int(SlipStore::Expense);
+}
+
+// The last line deleted takes its master row: the date counts no slip, the office no use.
+// A master delete that fails keeps the line as well.
+void TstSlipStore::lastLineTakesSlip()
+{
+    QFETCH(int, kind);
+    SlipFixture f;
+    QVERIFY(f.ready);
+    const SlipStore st{SlipStore::Kind(kind)};
+    const bool sale = kind == SlipStore::Sale;
+    auto cells = [&](const QString &a) { return sale ? saleCells("0001", "", a, "", "") : QStringList{"0001", "", a}; };
+    const SlipResult a = st.InsertLine(0, 1, "2024-04-10", "00", cells("1"));
+    const SlipResult b = st.InsertLine(a.sno, 1, "", "00", cells("2"));
+    QVERIFY(a.ok() && b.ok());
+    SlipResult r = st.DeleteLine(a.sno, a.seq);
+    QVERIFY(r.ok());
+    QVERIFY(!r.slipDeleted);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.masterTable()), 1LL);
+
+    // The master delete refused by the engine: nothing of the slip goes.
+    gConn->exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON " + st.masterTable() + " BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+    r = st.DeleteLine(a.sno, b.seq);
+    QCOMPARE(r.status, SlipStatus::LineDeleteFailed);
+    QVERIFY(!r.slipDeleted);
+    QVERIFY(st.Message(r).startsWith("삭제도중 오류가 발생했습니다."));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.lineTable() + " WHERE mno = ? AND seq = ?", {a.sno, b.seq}), 1LL);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.masterTable()), 1LL);
+    gConn->exec("DROP TRIGGER refuse");
+
+    r = st.DeleteLine(a.sno, b.seq);
+    QVERIFY(r.ok());
+    QVERIFY(r.slipDeleted);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.masterTable()), 0LL);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.lineTable()), 0LL);
+    QVERIFY(!st.LoadSlip(a.sno).found);
+    if (sale)
+        QCOMPARE(st.CountSlipsOn("2024-04-10"), 0LL);
+    // Another computer still showing the slip stores nothing under its number.
+    QCOMPARE(st.InsertLine(a.sno, 1, "", "00", cells("3")).status, SlipStatus::SlipGone);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.lineTable()), 0LL);
 }
 
 void TstSlipStore::busyDatabase()
@@ -362,7 +413,7 @@ void TstSlipStore::busyDatabase()
     SlipFixture f;
     QVERIFY(f.ready);
     const SlipStore st(SlipStore::Sale);
-    const SlipResult base = st.InsertLine(0, 1, "2024-07-01", "00", saleCells("0001", "", "5", "", ""), 3);
+    const SlipResult base = st.InsertLine(0, 1, "2024-07-01", "00", saleCells("0001", "", "5", "", ""));
     QVERIFY(base.ok());
     auto second = f.other();
     second->exec("BEGIN IMMEDIATE");
@@ -370,11 +421,11 @@ void TstSlipStore::busyDatabase()
     f.setBusyWait(200);
     QElapsedTimer t;
     t.start();
-    SlipResult r = st.InsertLine(0, 1, "2024-07-02", "00", saleCells("0001", "", "5", "", ""), 3, [] { return true; });
+    SlipResult r = st.InsertLine(0, 1, "2024-07-02", "00", saleCells("0001", "", "5", "", ""), [] { return true; });
     QCOMPARE(r.status, SlipStatus::MasterFailed);
     QCOMPARE(r.errNumber, DbErr::Locked);
     QVERIFY(st.Message(r).contains("다른 컴퓨터에서 자료를 저장하는 중"));
-    r = st.InsertLine(base.sno, 1, "", "00", saleCells("0002", "", "5", "", ""), 3);
+    r = st.InsertLine(base.sno, 1, "", "00", saleCells("0002", "", "5", "", ""));
     QCOMPARE(r.status, SlipStatus::DetailFailed);
     r = st.UpdateCell(base.sno, base.seq, 3, "77", 1);
     QCOMPARE(r.status, SlipStatus::UpdateFailed);
@@ -391,7 +442,54 @@ void TstSlipStore::busyDatabase()
     QCOMPARE(gConn->scalar("SELECT dealdate FROM sale_m").toString(), QString("2024-07-01"));
     // Free again: the same saves go through.
     QVERIFY(st.UpdateCell(base.sno, base.seq, 3, "77", 1).ok());
-    QVERIFY(st.InsertLine(base.sno, 1, "", "00", saleCells("0002", "", "5", "", ""), 3).ok());
+    QVERIFY(st.InsertLine(base.sno, 1, "", "00", saleCells("0002", "", "5", "", "")).ok());
+}
+
+void TstSlipStore::busyChecksWaitOnce_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("trip") << int(SlipStore::Sale);
+    QTest::newRow("expense") << int(SlipStore::Expense);
+}
+
+// Another computer holds the database so that not even a read gets through: the checks before
+// a save fail once, the save stops with the busy reason, nothing is asked and nothing stored.
+void TstSlipStore::busyChecksWaitOnce()
+{
+    QFETCH(int, kind);
+    SlipFixture f;
+    QVERIFY(f.ready);
+    const SlipStore st{SlipStore::Kind(kind)};
+    const bool sale = kind == SlipStore::Sale;
+    const QStringList cells = sale ? saleCells("0001", "", "5", "", "") : QStringList{"0001", "", "5"};
+    const SlipResult base = st.InsertLine(0, 1, "2024-07-01", "00", cells);
+    QVERIFY(base.ok());
+    auto second = f.other();
+    second->exec("BEGIN EXCLUSIVE");
+    const int wait = 600;
+    f.setBusyWait(wait);
+    int asked = 0;
+    QElapsedTimer t;
+    t.start();
+    SlipResult r = st.InsertLine(0, 1, "2024-07-01", "00", cells, [&] { ++asked; return true; });
+    const qint64 took = t.elapsed();
+    QCOMPARE(r.status, SlipStatus::SaveFailed);
+    QCOMPARE(r.errNumber, DbErr::Locked);
+    QVERIFY(st.Message(r).startsWith("자료를 저장하는 중 오류가 발생했습니다."));
+    QVERIFY(st.Message(r).contains("다른 컴퓨터에서 자료를 저장하는 중"));
+    QCOMPARE(asked, 0);
+    QVERIFY2(took >= wait && took < 2 * wait, qPrintable(QString::number(took)));
+    // A vehicle check that cannot be read is no unknown vehicle.
+    r = st.UpdateCell(base.sno, base.seq, 1, "0002", 1);
+    QCOMPARE(r.status, SlipStatus::UpdateFailed);
+    QVERIFY(st.Message(r).contains("다른 컴퓨터에서 자료를 저장하는 중"));
+    second->exec("ROLLBACK");
+    f.setBusyWait(30000);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.masterTable()), 1LL);
+    QCOMPARE(gConn->scalar("SELECT ccode FROM " + st.lineTable()).toString(), QString("0001"));
+    // Free again: the same save goes through, the question asked for the trip slip.
+    QVERIFY(st.InsertLine(0, 1, "2024-07-01", "00", cells, [&] { ++asked; return true; }).ok());
+    QCOMPARE(asked, sale ? 1 : 0);
 }
 
 void TstSlipStore::changedOnAnotherComputer()
@@ -401,10 +499,10 @@ void TstSlipStore::changedOnAnotherComputer()
     const SlipStore st(SlipStore::Sale);
     auto second = f.other();
     const SlipStore st2(SlipStore::Sale, second.get());
-    const SlipResult a = st.InsertLine(0, 1, "2024-08-01", "00", saleCells("0001", "", "1", "", ""), 3);
+    const SlipResult a = st.InsertLine(0, 1, "2024-08-01", "00", saleCells("0001", "", "1", "", ""));
     // Two computers add to one slip: different numbers, both stored.
-    const SlipResult b1 = st.InsertLine(a.sno, 1, "", "00", saleCells("0002", "", "2", "", ""), 3);
-    const SlipResult b2 = st2.InsertLine(a.sno, 1, "", "00", saleCells("AB12", "", "3", "", ""), 3);
+    const SlipResult b1 = st.InsertLine(a.sno, 1, "", "00", saleCells("0002", "", "2", "", ""));
+    const SlipResult b2 = st2.InsertLine(a.sno, 1, "", "00", saleCells("AB12", "", "3", "", ""));
     QVERIFY(b1.ok() && b2.ok());
     QVERIFY(b1.seq != b2.seq);
     // A line deleted on the other computer: the update and the delete meet no row.
@@ -418,7 +516,7 @@ void TstSlipStore::changedOnAnotherComputer()
     QCOMPARE(f.count("SELECT COUNT(*) FROM sale_d WHERE mno = ? AND seq = ?", {a.sno, b1.seq}), 0LL);
     // The whole slip deleted there: a new line is not stored under a slip that is gone.
     QVERIFY(st2.DeleteSlip(a.sno).ok());
-    r = st.InsertLine(a.sno, 1, "", "00", saleCells("0001", "", "1", "", ""), 3);
+    r = st.InsertLine(a.sno, 1, "", "00", saleCells("0001", "", "1", "", ""));
     QCOMPARE(r.status, SlipStatus::SlipGone);
     QCOMPARE(st.Message(r), QString("운행전표 자료를 찾을 수 없습니다.(코드:%1)").arg(a.sno));
     QCOMPARE(f.count("SELECT COUNT(*) FROM sale_d"), 0LL);
@@ -435,7 +533,7 @@ void TstSlipStore::officeAndDate()
     SlipFixture f;
     QVERIFY(f.ready);
     const SlipStore st(SlipStore::Expense);
-    const SlipResult a = st.InsertLine(0, 1, "2024-09-01", "00", {"0001", "", "1"}, 3);
+    const SlipResult a = st.InsertLine(0, 1, "2024-09-01", "00", {"0001", "", "1"});
     QVERIFY(st.UpdateDate(a.sno, "2024-09-30").ok());
     QCOMPARE(gConn->scalar("SELECT dealdate FROM expense_m").toString(), QString("2024-09-30"));
     QCOMPARE(st.UpdateDate(a.sno, "2024-09-3_").status, SlipStatus::BadDate);
@@ -446,9 +544,12 @@ void TstSlipStore::officeAndDate()
     SlipResult r = st.UpdateOffice(a.sno, 2);
     QCOMPARE(r.status, SlipStatus::HasLines);
     QCOMPARE(st.Message(r), QString("자료가 입력된 경우 사업장은 변경할 수 없습니다."));
-    QVERIFY(st.DeleteLine(a.sno, a.seq).ok());
-    QVERIFY(st.UpdateOffice(a.sno, 2).ok());
-    QCOMPARE(f.count("SELECT part FROM expense_m"), 2LL);
+    // A slip without lines (as an older database may hold one) may change its office.
+    gConn->exec("INSERT INTO expense_m (part, writer, dealdate, bigo) VALUES (1, '00', '2024-09-02', '')");
+    const long long bare = gConn->lastInsertId();
+    QVERIFY(st.UpdateOffice(bare, 2).ok());
+    QCOMPARE(f.count("SELECT part FROM expense_m WHERE sno = ?", {bare}), 2LL);
+    QCOMPARE(f.count("SELECT part FROM expense_m WHERE sno = ?", {a.sno}), 1LL);
     QCOMPARE(st.UpdateDate(0, "2024-09-30").status, SlipStatus::NoSlip);
     QCOMPARE(st.Message(st.UpdateDate(0, "2024-09-30")), QString("전표코드 정의 오류입니다."));
 }
@@ -458,7 +559,7 @@ void TstSlipStore::loadWritesNothing()
     SlipFixture f;
     QVERIFY(f.ready);
     const SlipStore st(SlipStore::Sale);
-    const SlipResult a = st.InsertLine(0, 1, "2024-10-01", "00", saleCells("0001", "1", "2", "3", "4", "x"), 3);
+    const SlipResult a = st.InsertLine(0, 1, "2024-10-01", "00", saleCells("0001", "1", "2", "3", "4", "x"));
     const int before = sqlite3_total_changes(gConn->handle());
     const QByteArray file = [&] { QFile q(f.env.dbFile()); q.open(QIODevice::ReadOnly); return q.readAll(); }();
     const SlipData d = st.LoadSlip(a.sno);
@@ -496,7 +597,7 @@ void TstSlipStore::badHeader()
     for (SlipStore::Kind k : {SlipStore::Sale, SlipStore::Expense}) {
         const SlipStore st(k);
         const QStringList cells = k == SlipStore::Sale ? saleCells("0001", "", "1", "", "") : QStringList{"0001", "", "1"};
-        const SlipResult r = st.InsertLine(0, office, date, "00", cells, 3);
+        const SlipResult r = st.InsertLine(0, office, date, "00", cells);
         QCOMPARE(int(r.status), status);
         QCOMPARE(f.count("SELECT COUNT(*) FROM " + st.masterTable()), status == int(SlipStatus::Ok) ? 1LL : 0LL);
         if (status != int(SlipStatus::Ok))

@@ -129,9 +129,15 @@ private slots:
     void amountsPastedOrBeyond();
     void sameDateQuestion();
     void deleteLineAndSlip();
+    void lastLineTakesSlip_data();
+    void lastLineTakesSlip();
+    void blankLineVehicleChecked_data();
+    void blankLineVehicleChecked();
     void showSavedSlip();
     void changedOnAnotherComputer();
     void busyDatabase();
+    void busyNewSlipWaitsOnce_data();
+    void busyNewSlipWaitsOnce();
     void openEditCommittedFirst();
     void headerChanges();
     void selectionList_data();
@@ -429,7 +435,7 @@ void TstSlipWindows::amountsPastedOrBeyond()
 void TstSlipWindows::sameDateQuestion()
 {
     const SlipStore st(SlipStore::Sale);
-    QVERIFY(st.InsertLine(0, 2, "2024-05-07", "00", {"0101", "", "9", "", "", "", ""}, 3).ok());
+    QVERIFY(st.InsertLine(0, 2, "2024-05-07", "00", {"0101", "", "9", "", "", "", ""}).ok());
     auto *w = openShown<FrmSlip_sale>();
     fpSpread *g = w->spList;
     BoxAnswerer boxes;
@@ -498,10 +504,12 @@ void TstSlipWindows::deleteLineAndSlip()
     QCOMPARE(g->MaxRows(), 1);
     QVERIFY(w->cmbAreaPart->isEnabled());
     QCOMPARE(w->spTotal->DisplayText(3, 1), QString("0"));
-    // A line again on the slip without lines; then the whole slip goes.
+    // The last line took the slip with it; the next line starts a new one. Then the whole slip goes.
+    QCOMPARE(w->SlipNo(), 0LL);
+    QCOMPARE(f->count("SELECT COUNT(*) FROM sale_m"), 0LL);
     edit(g, 3, 1, "50");
-    QCOMPARE(w->SlipNo(), sno);
-    QCOMPARE(f->count("SELECT seq FROM sale_d WHERE mno = ?", {sno}), 1LL);
+    QVERIFY(w->SlipNo() > sno);
+    QCOMPARE(f->count("SELECT seq FROM sale_d WHERE mno = ?", {w->SlipNo()}), 1LL);
     boxes.clear();
     boxes.answer({"No"});
     QTest::mouseClick(w->btnRecDel, Qt::LeftButton);
@@ -523,16 +531,128 @@ void TstSlipWindows::deleteLineAndSlip()
     QVERIFY(!w->btnRecDel->isEnabled());
 }
 
+void TstSlipWindows::lastLineTakesSlip_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::newRow("trip") << true;
+    QTest::newRow("expense") << false;
+}
+
+// F4 on a slip's only line: the question and the notice as for any line, and the slip is gone
+// with it; the window keeps office and date for a new slip, which asks nothing about the date.
+void TstSlipWindows::lastLineTakesSlip()
+{
+    QFETCH(bool, sale);
+    SlipEntry *w = sale ? static_cast<SlipEntry *>(openShown<FrmSlip_sale>()) : openShown<FrmSlip_exp>();
+    fpSpread *g = w->spList;
+    const QString m = w->Store().masterTable(), d = w->Store().lineTable();
+    BoxAnswerer boxes;
+    CmbFindItemData(w->cmbAreaPart, 2, true);
+    w->hdField->setText("2024-05-03");
+    edit(g, 3, 1, "100");
+    const long long sno = w->SlipNo();
+    QVERIFY(sno > 0);
+    boxes.answer({"Yes"});
+    g->SetActiveCell(3, 1);
+    QTest::keyClick(g->editor(), Qt::Key_F4);
+    QCOMPARE(boxes.texts(), QStringList{"선택된 내역을 삭제하시겠습니까?"});
+    QVERIFY(notices().contains("자료를 삭제하였습니다."));
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + m), 0LL);
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + d), 0LL);
+    // Nothing refers to the office any more.
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + m + " WHERE part = 2"), 0LL);
+    QCOMPARE(w->lblCode->text(), QString());
+    QVERIFY(!w->btnNew->isEnabled() && !w->btnRecDel->isEnabled());
+    QVERIFY(w->cmbAreaPart->isEnabled());
+    QCOMPARE(w->cmbAreaPart->currentData().toInt(), 2);
+    QCOMPARE(w->hdField->Text(), QString("2024-05-03"));
+    QCOMPARE(g->MaxRows(), 1);
+    QCOMPARE(g->CellText(1, 1), QString("0101"));
+    // A date change now stores nothing; the next line is a new slip without the date question.
+    w->hdField->setText("2024-05-04");
+    boxes.clear();
+    edit(g, 3, 1, "200");
+    QCOMPARE(boxes.boxes.size(), 0);
+    QVERIFY(w->SlipNo() > sno);
+    QCOMPARE(gConn->scalar("SELECT part || ' ' || dealdate FROM " + m).toString(), QString("2 2024-05-04"));
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + d + " WHERE mno = ?", {w->SlipNo()}), 1LL);
+
+    // A slip of an office that is closed: a new slip goes to an open office, with its vehicle.
+    const QStringList cells = sale ? QStringList{"0401", "", "5", "", "", "", ""} : QStringList{"0401", "", "5"};
+    const SlipResult closed = w->Store().InsertLine(0, 4, "2024-05-02", "00", cells);
+    QVERIFY(closed.ok());
+    w->DispData(closed.sno);
+    QCOMPARE(w->cmbAreaPart->currentData().toInt(), 4);
+    boxes.answer({"Yes"});
+    g->SetActiveCell(3, 1);
+    QTest::keyClick(g->editor(), Qt::Key_F4);
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + m + " WHERE part = 4"), 0LL);
+    QCOMPARE(w->cmbAreaPart->count(), 3);
+    QCOMPARE(w->cmbAreaPart->currentData().toInt(), 1);
+    QCOMPARE(g->CellText(1, 1), QString("0001"));
+}
+
+void TstSlipWindows::blankLineVehicleChecked_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<bool>("moved"); // the proposed vehicle moved to another office meanwhile
+    QTest::newRow("trip, none left to propose") << true << false;
+    QTest::newRow("trip, vehicle moved away") << true << true;
+    QTest::newRow("expense, none left to propose") << false << false;
+    QTest::newRow("expense, vehicle moved away") << false << true;
+}
+
+// An amount typed on the blank line stores the line only when its vehicle code is one of the
+// office's vehicles: otherwise the vehicle message, the amount back, the cursor on the code.
+void TstSlipWindows::blankLineVehicleChecked()
+{
+    QFETCH(bool, sale);
+    QFETCH(bool, moved);
+    SlipEntry *w = sale ? static_cast<SlipEntry *>(openShown<FrmSlip_sale>()) : openShown<FrmSlip_exp>();
+    fpSpread *g = w->spList;
+    BoxAnswerer boxes;
+    FocusReturn focusBack(w);
+    int row = 1;
+    QString proposed = "0001";
+    if (moved) {
+        f->other()->exec("UPDATE car SET part = 2 WHERE code = '0001'");
+    } else {
+        edit(g, 1, 1, "AB12");
+        row = 2;
+        proposed = QString();
+    }
+    QCOMPARE(g->CellText(1, row), proposed);
+    const long long lines = f->count("SELECT COUNT(*) FROM " + w->Store().lineTable());
+    boxes.clear();
+    edit(g, 3, row, "500");
+    QCOMPARE(boxes.texts(), QStringList{"해당 사업장에 존재하지 않는 차량코드입니다."});
+    QCOMPARE(g->CellText(3, row), QString());
+    QCOMPARE(g->CellText(1, row), proposed);
+    QCOMPARE(g->ActiveCol(), 1);
+    QCOMPARE(g->ActiveRow(), row);
+    QCOMPARE(g->MaxRows(), row);
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + w->Store().lineTable()), lines);
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + w->Store().masterTable()), moved ? 0LL : 1LL);
+    // A vehicle of the office typed in, then the amount: both stored.
+    edit(g, 1, row, "0002");
+    edit(g, 3, row, "500");
+    QCOMPARE(gConn->scalar("SELECT ccode || '/' || " + QString(sale ? "hesu" : "total") + " FROM "
+                           + w->Store().lineTable() + " ORDER BY mno DESC, seq DESC").toString(),
+             QString("0002/500"));
+}
+
 // Showing a slip writes nothing; a slip that is gone starts a new one; a slip of a hidden office
 // shows that office.
 void TstSlipWindows::showSavedSlip()
 {
     const SlipStore st(SlipStore::Sale);
-    const SlipResult a = st.InsertLine(0, 2, "2024-04-30", "00", {"0101", "2", "10", "20", "30", "", "x"}, 3);
-    QVERIFY(st.InsertLine(a.sno, 2, "", "00", {"0101", "", "1", "", "", "", ""}, 3).ok());
-    const SlipResult hidden = st.InsertLine(0, 4, "2024-04-29", "00", {"0401", "", "5", "", "", "", ""}, 3);
-    const SlipResult empty = st.InsertLine(0, 1, "2024-04-28", "00", {"0001", "", "5", "", "", "", ""}, 3);
-    QVERIFY(st.DeleteLine(empty.sno, 1).ok());
+    const SlipResult a = st.InsertLine(0, 2, "2024-04-30", "00", {"0101", "2", "10", "20", "30", "", "x"});
+    QVERIFY(st.InsertLine(a.sno, 2, "", "00", {"0101", "", "1", "", "", "", ""}).ok());
+    const SlipResult hidden = st.InsertLine(0, 4, "2024-04-29", "00", {"0401", "", "5", "", "", "", ""});
+    // A slip without lines, as an older database may hold one.
+    gConn->exec("INSERT INTO sale_m (part, writer, dealdate, bigo) VALUES (1, '00', '2024-04-28', '')");
+    SlipResult empty;
+    empty.sno = gConn->lastInsertId();
     auto *w = openShown<FrmSlip_sale>();
     fpSpread *g = w->spList;
     BoxAnswerer boxes;
@@ -644,6 +764,50 @@ void TstSlipWindows::busyDatabase()
     QCOMPARE(f->count("SELECT COUNT(*) FROM expense_d"), 2LL);
 }
 
+void TstSlipWindows::busyNewSlipWaitsOnce_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::newRow("trip") << true;
+    QTest::newRow("expense") << false;
+}
+
+// Another computer holds the database so that not even a read gets through: a new slip's
+// first amount waits once, then the busy message; no date question, nothing stored.
+void TstSlipWindows::busyNewSlipWaitsOnce()
+{
+    QFETCH(bool, sale);
+    const QStringList cells = sale ? QStringList{"0002", "", "1", "", "", "", ""} : QStringList{"0002", "", "1"};
+    SlipEntry *w = sale ? static_cast<SlipEntry *>(openShown<FrmSlip_sale>()) : openShown<FrmSlip_exp>();
+    QVERIFY(w->Store().InsertLine(0, 1, "2024-05-07", "00", cells).ok()); // same date
+    fpSpread *g = w->spList;
+    BoxAnswerer boxes;
+    FocusReturn focusBack(w);
+    auto other = f->other();
+    other->exec("BEGIN EXCLUSIVE");
+    const int wait = 600;
+    f->setBusyWait(wait);
+    QElapsedTimer t;
+    t.start();
+    edit(g, 3, 1, "700");
+    const qint64 took = t.elapsed();
+    other->exec("ROLLBACK");
+    f->setBusyWait(30000);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.startsWith("자료를 저장하는 중 오류가 발생했습니다."), qPrintable(boxes.boxes[0].text));
+    QVERIFY(boxes.boxes[0].text.contains("다른 컴퓨터에서 자료를 저장하는 중"));
+    QVERIFY2(took < 2 * wait, qPrintable(QString::number(took)));
+    QCOMPARE(g->CellText(3, 1), QString());
+    QCOMPARE(w->SlipNo(), 0LL);
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + w->Store().masterTable()), 1LL);
+    // Free again: the same amount is stored (the trip slip asks about the date first).
+    boxes.clear();
+    boxes.answer({"Yes"});
+    edit(g, 3, 1, "700");
+    QCOMPARE(boxes.boxes.size(), sale ? 1 : 0);
+    QVERIFY(w->SlipNo() > 0);
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + w->Store().masterTable()), 2LL);
+}
+
 // A cell still being edited is saved before the window closes, F4 acts, another slip is shown
 // or the office changes.
 void TstSlipWindows::openEditCommittedFirst()
@@ -667,10 +831,12 @@ void TstSlipWindows::openEditCommittedFirst()
     boxes.answer({"Yes"});
     QTest::keyClick(g->editor(), Qt::Key_F4);
     QCOMPARE(f->count("SELECT COUNT(*) FROM sale_d WHERE mno = ?", {sno}), 0LL);
+    QCOMPARE(w->SlipNo(), 0LL);
     // Showing another slip saves the open cell first.
+    boxes.answer({"Yes"}); // the same-date question
     typeOnly(g, 3, 1, "55");
     w->DispData(first);
-    QCOMPARE(f->count("SELECT hesu FROM sale_d WHERE mno = ?", {sno}), 55LL);
+    QCOMPARE(f->count("SELECT hesu FROM sale_d WHERE mno = (SELECT MAX(sno) FROM sale_m)"), 55LL);
     QCOMPARE(w->SlipNo(), first);
     // Office change on a new slip with an open edit: the line is stored first, then the office
     // of a slip with lines stays.
@@ -699,14 +865,15 @@ void TstSlipWindows::headerChanges()
     QCOMPARE(w->lblWeek->text(), QString("금요일"));
     w->hdField->dateBox()->setBoxText("2024-05-1_");
     QCOMPARE(gConn->scalar("SELECT dealdate FROM expense_m").toString(), QString("2024-05-10"));
-    // The office of a slip whose lines are all gone may change, and its blank line follows.
+    // Its last line gone, the slip is gone: another office may be chosen, its blank line follows.
     boxes.answer({"Yes"});
     g->SetActiveCell(3, 1);
     QTest::keyClick(g->editor(), Qt::Key_F4);
     QVERIFY(w->cmbAreaPart->isEnabled());
     CmbFindItemData(w->cmbAreaPart, 2, true);
-    QCOMPARE(f->count("SELECT part FROM expense_m WHERE sno = ?", {sno}), 2LL);
+    QCOMPARE(f->count("SELECT COUNT(*) FROM expense_m"), 0LL);
     QCOMPARE(g->CellText(1, 1), QString("0101"));
+    w->hdField->setText("2024-05-10");
     // The first office's vehicle, in lower case, is another office's now.
     boxes.clear();
     edit(g, 1, 1, "ab12");
@@ -714,13 +881,16 @@ void TstSlipWindows::headerChanges()
     QCOMPARE(g->CellText(1, 1), QString("0101"));
     QCOMPARE(f->count("SELECT COUNT(*) FROM expense_d"), 0LL);
     edit(g, 3, 1, "20");
-    QCOMPARE(gConn->scalar("SELECT ccode FROM expense_d WHERE mno = ?", {sno}).toString(), QString("0101"));
+    const long long again = w->SlipNo();
+    QVERIFY(again > sno);
+    QCOMPARE(gConn->scalar("SELECT ccode FROM expense_d WHERE mno = ?", {again}).toString(), QString("0101"));
+    QCOMPARE(gConn->scalar("SELECT part || ' ' || dealdate FROM expense_m").toString(), QString("2 2024-05-10"));
     // Once it has lines the office stays, and the combo shows the stored one.
     w->cmbAreaPart->setEnabled(true);
     CmbFindItemData(w->cmbAreaPart, 1, true);
     QVERIFY(boxes.texts().contains("자료가 입력된 경우 사업장은 변경할 수 없습니다."));
     QCOMPARE(w->cmbAreaPart->currentData().toInt(), 2);
-    QCOMPARE(f->count("SELECT part FROM expense_m WHERE sno = ?", {sno}), 2LL);
+    QCOMPARE(f->count("SELECT part FROM expense_m WHERE sno = ?", {again}), 2LL);
 }
 
 void TstSlipWindows::selectionList_data()
@@ -739,17 +909,21 @@ void TstSlipWindows::selectionList()
     auto cells = [&](const QString &amount) {
         return sale ? QStringList{"0001", "1", amount, "1", "1", "", ""} : QStringList{"0001", "", amount};
     };
-    const long long s1 = st.InsertLine(0, 1, "2024-05-06", "00", cells("100"), 3).sno;
-    QVERIFY(st.InsertLine(s1, 1, "", "00", cells("50"), 3).ok());
-    const long long s2 = st.InsertLine(0, 1, "2024-05-07", "00", cells("200"), 3).sno;
-    const long long s3 = st.InsertLine(0, 1, "2024-05-07", "00", cells("300"), 3).sno;
-    st.InsertLine(0, 2, "2024-05-07", "00", cells("1"), 3);          // another office
-    st.InsertLine(0, 1, "2024-05-05", "00", cells("1"), 3);          // before the period
-    const long long gone = st.InsertLine(0, 1, "2024-05-07", "00", cells("1"), 3).sno;
+    const long long s1 = st.InsertLine(0, 1, "2024-05-06", "00", cells("100")).sno;
+    QVERIFY(st.InsertLine(s1, 1, "", "00", cells("50")).ok());
+    const long long s2 = st.InsertLine(0, 1, "2024-05-07", "00", cells("200")).sno;
+    const long long s3 = st.InsertLine(0, 1, "2024-05-07", "00", cells("300")).sno;
+    QVERIFY(st.InsertLine(0, 2, "2024-05-07", "00", sale ? QStringList{"0101", "", "1", "", "", "", ""}
+                                                         : QStringList{"0101", "", "1"}).ok()); // another office
+    st.InsertLine(0, 1, "2024-05-05", "00", cells("1"));          // before the period
+    const long long gone = st.InsertLine(0, 1, "2024-05-07", "00", cells("1")).sno;
     st.DeleteLine(gone, 1);                                           // no lines: not listed
+    // A writer who is no longer a user: listed, the writer empty.
     gConn->exec("INSERT INTO " + st.masterTable() + " (part, writer, dealdate) VALUES (1, 'zz', '2024-05-07')");
     const long long nowriter = GetIdentity();
-    gConn->exec("INSERT INTO " + st.lineTable() + " (mno, seq, ccode) VALUES (?, 1, '0001')", {nowriter});
+    gConn->exec("INSERT INTO " + st.lineTable() + " (mno, seq, ccode, total) VALUES (?, 1, '0001', 9)", {nowriter});
+    // Two logins of one user code count each line once.
+    gConn->exec("INSERT INTO local_user (code, name, loginid) VALUES ('00', '관리자', 'ADMIN2')");
 
     SlipEntry *w = sale ? static_cast<SlipEntry *>(openShown<FrmSlip_sale>()) : openShown<FrmSlip_exp>();
     const QString listName = sale ? "FrmSlip_salesel" : "FrmSlip_expsel";
@@ -761,12 +935,15 @@ void TstSlipWindows::selectionList()
     QCOMPARE(list->hmDate->Text1(), QString("2024-05-06"));
     QCOMPARE(list->hmDate->Text2(), QString("2024-05-07"));
     fpSpread *g = list->spList;
-    QCOMPARE(g->MaxRows(), 3);
-    QCOMPARE(g->ActiveRow(), 3);
+    QCOMPARE(g->MaxRows(), 4);
+    QCOMPARE(g->ActiveRow(), 4);
     QCOMPARE(g->CellText(2, 1), QString::number(s1));
     QCOMPARE(g->CellText(2, 2), QString::number(s2));
     QCOMPARE(g->CellText(2, 3), QString::number(s3));
+    QCOMPARE(g->CellText(2, 4), QString::number(nowriter));
     QCOMPARE(g->CellText(3, 1), QString("관리자"));
+    QCOMPARE(g->CellText(3, 4), QString());
+    QCOMPARE(g->DisplayText(sale ? 7 : 4, 4), QString("9"));
     QVERIFY(g->IsColHidden(3));
     QCOMPARE(g->DisplayText(sale ? 7 : 4, 1), QString(sale ? "154" : "150"));
     if (sale)
@@ -778,6 +955,10 @@ void TstSlipWindows::selectionList()
     QCOMPARE(FindForm(listName), static_cast<QWidget *>(list));
 
     BoxAnswerer boxes;
+    // The slip of the writer who is gone opens like any other.
+    g->SetActiveCell(1, 4);
+    QTest::mouseClick(list->btnSel, Qt::LeftButton);
+    QCOMPARE(w->SlipNo(), nowriter);
     g->SetActiveCell(1, 2);
     QTest::mouseClick(list->btnSel, Qt::LeftButton);
     QCOMPARE(list->Result(), s2);
