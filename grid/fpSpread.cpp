@@ -557,6 +557,21 @@ bool fpSpread::commitEditor()
 
 // ---------------------------------------------------------------------------- moving
 
+// Commits the open edit before the active cell moves; false when the window kept the cell
+// (a refused value), which then stays active and in edit mode.
+bool fpSpread::commitBeforeLeaving()
+{
+    if (!IsEditing()) return true;
+    m_inCommit = true;
+    m_activeSetDuringCommit = false;
+    commitEditor();
+    m_inCommit = false;
+    if (!m_activeSetDuringCommit) return true;
+    m_activeSetDuringCommit = false;
+    if (EditModePermanent() && hasFocus()) openEditor(nullptr);
+    return false;
+}
+
 bool fpSpread::moveActive(int col, int row)
 {
     if (!validCell(col, row)) return false;
@@ -565,17 +580,7 @@ bool fpSpread::moveActive(int col, int row)
         if (EditModePermanent() && !IsEditing()) openEditor(nullptr);
         return true;
     }
-    if (IsEditing()) {
-        m_inCommit = true;
-        m_activeSetDuringCommit = false;
-        commitEditor();
-        m_inCommit = false;
-        if (m_activeSetDuringCommit) {
-            m_activeSetDuringCommit = false;
-            if (EditModePermanent() && hasFocus()) openEditor(nullptr);
-            return false;
-        }
-    }
+    if (!commitBeforeLeaving()) return false;
     bool cancel = false;
     emit LeaveCell(oc, orow, col, row, cancel);
     if (cancel) {
@@ -966,18 +971,7 @@ bool fpSpread::refusedKey(const QKeyEvent *e) const
 
 void fpSpread::leaveByTab(bool forward)
 {
-    if (IsEditing()) {
-        m_inCommit = true;
-        m_activeSetDuringCommit = false;
-        commitEditor();
-        m_inCommit = false;
-        if (m_activeSetDuringCommit) {
-            // The window kept the cell (a refused value): the focus stays.
-            m_activeSetDuringCommit = false;
-            if (EditModePermanent() && hasFocus()) openEditor(nullptr);
-            return;
-        }
-    }
+    if (!commitBeforeLeaving()) return; // the focus stays on the kept cell
     QWidget *before = QApplication::focusWidget();
     if (before && before != this && !isAncestorOf(before)) return; // a box took the focus
     setFocus(Qt::TabFocusReason);

@@ -145,6 +145,7 @@ private:
     void syncCurrent();
     bool handleKey(QKeyEvent *e, bool fromEditor);
     bool moveActive(int col, int row);
+    bool commitBeforeLeaving();
     void navigate(int dc, int dr, bool page = false);
     bool canEdit(int col, int row) const;
     void openEditor(const QString *replaceWith);

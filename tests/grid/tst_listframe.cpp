@@ -1,5 +1,6 @@
 // The list window frame inside a real MDI area: placement, minimum size, saved position and
 // column widths.
+#include "MdiHost.h"
 #include "TestEnv.h"
 #include "tst_printkit.h"
 #include "xls_read.h"
@@ -64,25 +65,9 @@ protected:
     }
 };
 
-struct Host
+struct Host : MdiHost
 {
-    QMainWindow main;
-    QMdiArea *mdi = new QMdiArea;
-    Host()
-    {
-        main.setCentralWidget(mdi);
-        main.resize(1400, 900);
-        main.show();
-        QTest::qWaitForWindowExposed(&main);
-    }
-    QMdiSubWindow *open(ListFrame *w)
-    {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        QMdiSubWindow *sub = mdi->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        return sub;
-    }
+    Host() : MdiHost(QSize(1400, 900)) {}
 };
 }
 

@@ -1,6 +1,7 @@
 // A stored window position that lies out of sight (saved on a larger screen or on a monitor
 // since removed): the list window opens with its title bar on the main window's client area,
 // and the settings file keeps the stored value until the user moves the window.
+#include "MdiHost.h"
 #include "TestEnv.h"
 #include "core/modFormIni.h"
 #include "core/modFrmCtrl.h"
@@ -25,25 +26,9 @@ protected:
     void OnLoad() override { spList->SetMaxCols(3); }
 };
 
-struct Host
+struct Host : MdiHost
 {
-    QMainWindow main;
-    QMdiArea *mdi = new QMdiArea;
-    Host()
-    {
-        main.setCentralWidget(mdi);
-        main.resize(1000, 700);
-        main.show();
-        (void)QTest::qWaitForWindowExposed(&main);
-    }
-    QMdiSubWindow *open(ListFrame *w)
-    {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        QMdiSubWindow *sub = mdi->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        return sub;
-    }
+    Host() : MdiHost(QSize(1000, 700)) {}
 };
 
 void store(const QString &left, const QString &top, const QString &width, const QString &height)

@@ -2,6 +2,13 @@
 // Slips for the report tests, written with plain statements into a real database, and the
 // texts of the expected rows.
 #include "core/modMDB_Func.h"
+#include "reports/FrmRPT_car1.h"
+#include "reports/FrmRPT_car2.h"
+#include "reports/FrmRPT_car3.h"
+#include "reports/FrmRPT_car4.h"
+#include "reports/FrmRPT_car5.h"
+#include "reports/FrmRPT_car6.h"
+#include "reports/FrmRPT_car7.h"
 #include "reports/RptQuery.h"
 #include <QStringList>
 #include <QtTest>
@@ -76,6 +83,20 @@ inline QStringList text(const RptRows &rows)
         out << cells.join('|');
     }
     return out;
+}
+
+// A new window of report 1 to 7, not yet shown.
+inline RptWindow *newReport(int report)
+{
+    switch (report) {
+    case 1: return new FrmRPT_car1;
+    case 2: return new FrmRPT_car2;
+    case 3: return new FrmRPT_car3;
+    case 4: return new FrmRPT_car4;
+    case 5: return new FrmRPT_car5;
+    case 6: return new FrmRPT_car6;
+    default: return new FrmRPT_car7;
+    }
 }
 
 } // namespace RptFixture

@@ -61,16 +61,7 @@ void TstRptFocus::opening()
     main.resize(1400, 1000);
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
-    RptWindow *w = nullptr;
-    switch (report) {
-    case 1: w = new FrmRPT_car1; break;
-    case 2: w = new FrmRPT_car2; break;
-    case 3: w = new FrmRPT_car3; break;
-    case 4: w = new FrmRPT_car4; break;
-    case 5: w = new FrmRPT_car5; break;
-    case 6: w = new FrmRPT_car6; break;
-    default: w = new FrmRPT_car7; break;
-    }
+    RptWindow *w = RptFixture::newReport(report);
     QMdiSubWindow *sub = mdi->addSubWindow(w);
     sub->show();
     mdi->setActiveSubWindow(sub);
