@@ -101,7 +101,9 @@ void TstLogin::hashIsSaltedAndMarked()
     const QString a = MakePwdHash("pw").value(), b = MakePwdHash("pw").value();
     QVERIFY(a.startsWith("$argon2id$"));
     QVERIFY(a != b);
-    QVERIFY(!a.contains("pw", Qt::CaseInsensitive) || !a.contains("PW"));
+    // A password long enough that the random salt and hash cannot hold it by chance.
+    const QString plain = QStringLiteral("correct-horse-battery");
+    QVERIFY(!MakePwdHash(plain).value().contains(plain, Qt::CaseInsensitive));
 }
 
 void TstLogin::base64Encode_data()
