@@ -105,8 +105,7 @@ private:
     void setBoxColour(quint32 ole);
     void setOwnColour(const QColor &c);
     bool typeChar(int ascii, QKeyEvent *e);
-    bool roomFor(const QString &s) const;
-    QString textAfterInsert(const QString &s) const;
+    bool roomFor(int units) const;
     void report(const char *name) { emit PropertyChanged(QLatin1String(name)); }
 
     QLineEdit *m_box;
