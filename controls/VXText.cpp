@@ -446,12 +446,20 @@ void VXText::onChange()
     emit Change();
 }
 
-bool VXText::roomFor(int units) const
+QString VXText::textAfterInsert(const QString &s) const
+{
+    QString t = m_box->text();
+    const int start = m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition();
+    return t.replace(start, int(m_box->selectedText().size()), s);
+}
+
+bool VXText::roomFor(const QString &s) const
 {
     if (m_maxLength <= 0)
         return true;
     const int kept = m_box->text().size() - m_box->selectedText().size();
-    return kept + units <= m_maxLength;
+    // Blanks at the ends do not count: the box trims them before the limit applies.
+    return kept + s.size() <= m_maxLength || trimBlanks(textAfterInsert(s)).size() <= m_maxLength;
 }
 
 void VXText::boxKeyPress(QKeyEvent *e)
@@ -517,7 +525,7 @@ bool VXText::typeChar(int ascii, QKeyEvent *e)
     if (ascii < 32 || Locked())
         return true;
     const QString s = QString::fromUcs4(reinterpret_cast<const char32_t *>(&ascii), 1);
-    if (!roomFor(s.size())) {
+    if (!roomFor(s)) {
         QApplication::beep();
         return false;
     }
@@ -534,8 +542,10 @@ void VXText::boxPaste()
     clip.replace(QLatin1String("\r\n"), QLatin1String(" "));
     clip.replace(QLatin1Char('\n'), QLatin1Char(' '));
     clip.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    if (m_maxLength > 0) {
-        const int room = m_maxLength - (m_box->text().size() - m_box->selectedText().size());
+    const int room = m_maxLength - (m_box->text().size() - m_box->selectedText().size());
+    // Too long only by its blanks at the ends: taken whole, then trimmed.
+    const bool fitsTrimmed = m_maxLength > 0 && clip.size() > room && roomFor(clip);
+    if (m_maxLength > 0 && !fitsTrimmed) {
         int n = qMax(0, room);
         if (n < clip.size() && n > 0 && clip[n - 1].isHighSurrogate())
             --n;
@@ -543,6 +553,8 @@ void VXText::boxPaste()
     }
     if (!clip.isEmpty() || m_box->hasSelectedText())
         m_box->insert(clip);
+    if (fitsTrimmed)
+        cutToMaxLength();
 }
 
 void VXText::boxKeyRelease(QKeyEvent *e)
@@ -559,7 +571,9 @@ void VXText::cutToMaxLength()
 {
     const QString t = m_box->text();
     if (m_maxLength > 0 && !t.isEmpty() && ByteLength(t) > m_maxLength) {
-        m_box->setText(CutToBytes(t, m_maxLength));
+        // Blanks at the ends go first: " 0001" in a box of four is "0001", not " 000".
+        const QString trimmed = trimBlanks(t);
+        m_box->setText(ByteLength(trimmed) > m_maxLength ? CutToBytes(trimmed, m_maxLength) : trimmed);
         m_box->setCursorPosition(int(m_box->text().size()));
     }
 }

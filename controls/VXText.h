@@ -105,7 +105,8 @@ private:
     void setBoxColour(quint32 ole);
     void setOwnColour(const QColor &c);
     bool typeChar(int ascii, QKeyEvent *e);
-    bool roomFor(int units) const;
+    bool roomFor(const QString &s) const;
+    QString textAfterInsert(const QString &s) const;
     void report(const char *name) { emit PropertyChanged(QLatin1String(name)); }
 
     QLineEdit *m_box;

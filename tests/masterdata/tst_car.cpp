@@ -380,11 +380,13 @@ void TstCar::typedCodes_data()
     QTest::newRow("symbol") << "A-1" << "A-1" << "";
     QTest::newRow("symbols only") << "#/*%" << "#/*%" << "";
     QTest::newRow("percent") << "=1%" << "1%" << "";
+    QTest::newRow("leading blank typed") << " 0009" << "0009" << "";
     QTest::newRow("blanks around typed") << "  7  " << "7" << "";
     QTest::newRow("Hangul of six bytes") << "=가나다" << "" << "over";
 }
 
-// A typed code: capitals, any text but blanks, within four bytes, unique without case.
+// A typed code: capitals, any text but blanks, within four bytes once its ends are trimmed,
+// unique without case.
 void TstCar::typedCodes()
 {
     QFETCH(QString, typed);
