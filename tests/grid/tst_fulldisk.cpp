@@ -1,6 +1,7 @@
 // Writes on a real full filesystem: a small tmpfs, mounted in this test's own mount
 // namespace, holds the program folder and the settings folder. Every write that the disk
 // refuses is told, and the file that was there stays as it was.
+#include "MdiHost.h"
 #include "TestEnv.h"
 #include "core/PreviewEntry.h"
 #include "core/DbSchema.h"
@@ -132,14 +133,9 @@ void TstFullDisk::fillDisk()
 void TstFullDisk::excelExportOfShortList()
 {
     BoxAnswerer boxes;
-    QMainWindow main;
-    auto *mdi = new QMdiArea;
-    main.setCentralWidget(mdi);
-    main.resize(1200, 800);
-    main.show();
+    MdiHost host(QSize(1200, 800));
     auto *w = new ReportLike;
-    QMdiSubWindow *sub = mdi->addSubWindow(w);
-    sub->show();
+    QMdiSubWindow *sub = host.open(w);
     QTRY_VERIFY(w->IsLoaded());
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 4; ++c)
@@ -173,14 +169,9 @@ void TstFullDisk::columnWidthKeepsSavedWidths()
     }
     const QByteArray before = readAll(ini);
     BoxAnswerer boxes;
-    QMainWindow main;
-    auto *mdi = new QMdiArea;
-    main.setCentralWidget(mdi);
-    main.resize(1200, 800);
-    main.show();
+    MdiHost host(QSize(1200, 800));
     auto *w = new ReportLike;
-    QMdiSubWindow *sub = mdi->addSubWindow(w);
-    sub->show();
+    QMdiSubWindow *sub = host.open(w);
     QTRY_VERIFY(w->IsLoaded());
     QCOMPARE(w->spList->ColWidth(2), 12.0);
     fillDisk();
@@ -199,14 +190,9 @@ void TstFullDisk::windowPositionKeepsFile()
     QVERIFY(ProfileIni(ini).setValue("spList_ColsWidth", "1", "11"));
     const QByteArray before = readAll(ini);
     BoxAnswerer boxes;
-    QMainWindow main;
-    auto *mdi = new QMdiArea;
-    main.setCentralWidget(mdi);
-    main.resize(1200, 800);
-    main.show();
+    MdiHost host(QSize(1200, 800));
     auto *w = new ReportLike;
-    QMdiSubWindow *sub = mdi->addSubWindow(w);
-    sub->show();
+    QMdiSubWindow *sub = host.open(w);
     QTRY_VERIFY(w->IsLoaded());
     sub->move(sub->x() + 9, sub->y() + 4);
     fillDisk();
