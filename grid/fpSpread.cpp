@@ -286,7 +286,12 @@ void fpSpread::applyLayout()
         if (h != defH) m_vHeader->resizeSection(r - 1, h);
         if (IsRowHidden(r)) setRowHidden(r - 1, true);
     }
-    m_vHeader->setFixedWidth(rowHeaderWidthPx());
+    const int headerWidth = rowHeaderWidthPx();
+    m_vHeader->setFixedWidth(headerWidth);
+    if (headerWidth != m_rowHeaderWidth) {
+        m_rowHeaderWidth = headerWidth;
+        emit RowHeaderWidthChanged();
+    }
     m_vHeader->setVisible(RowHeadersShow() && !IsColHidden(0));
     m_hHeader->setFixedHeight(std::max(1, ColHeaderRows()) * Spread::HeightToPixels(RowHeight(0)));
     m_hHeader->setVisible(ColHeadersShow() && ColHeaderRows() > 0);
@@ -944,8 +949,17 @@ QString fpSpread::CellTip(int col, int row) const
     return fm.horizontalAdvance(t) > cellTextWidth(col, row) ? t : QString();
 }
 
+void fpSpread::FollowRowHeaderOf(const fpSpread *lead)
+{
+    if (m_headerLead) disconnect(m_headerLead, &fpSpread::RowHeaderWidthChanged, this, nullptr);
+    m_headerLead = lead;
+    if (lead) connect(lead, &fpSpread::RowHeaderWidthChanged, this, [this] { applyLayout(); });
+    applyLayout();
+}
+
 int fpSpread::rowHeaderWidthPx() const
 {
+    if (m_headerLead) return m_headerLead->m_rowHeaderWidth >= 0 ? m_headerLead->m_rowHeaderWidth : m_headerLead->rowHeaderWidthPx();
     const int design = ColWidthPx(0), n = MaxRows();
     if (n < 1) return design;
     // Wide enough for the last row's number, however many rows a report has.

@@ -47,6 +47,7 @@
 // TextRefused. A NUL never goes into a cell.
 #include "core/modFormIni.h"
 #include "grid/SpreadSheet.h"
+#include <QPointer>
 #include <QTableView>
 
 class QLineEdit;
@@ -98,6 +99,10 @@ public:
     void SetSpreadRowHeight(int row, double height) override { SetRowHeight(row, height); }
     bool SpreadVisible() const override { return !isHidden(); }
 
+    // A total bar under a grid keeps its row header as wide as that grid's, so the columns stay
+    // aligned however many rows the grid has.
+    void FollowRowHeaderOf(const fpSpread *lead);
+
 signals:
     void Change(int Col, int Row);
     void EditChange(int Col, int Row);
@@ -114,6 +119,7 @@ signals:
     void TextRefused(int Col, int Row, const QString &Text);
     void TextTipFetch(int Col, int Row, int &MultiLine, int &TipWidth, QString &TipText, bool &ShowTip);
     void TopLeftChange(int OldLeft, int OldTop, int NewLeft, int NewTop);
+    void RowHeaderWidthChanged();
 
 protected:
     void sheetCellsChanged(int col1, int row1, int col2, int row2) override;
@@ -166,6 +172,8 @@ private:
 
     SpreadItemModel *m_model = nullptr;
     SpreadHeader *m_hHeader = nullptr, *m_vHeader = nullptr;
+    QPointer<const fpSpread> m_headerLead;
+    int m_rowHeaderWidth = -1;
     QLineEdit *m_editor = nullptr;
     int m_editCol = 0, m_editRow = 0;
     QString m_editOriginal;

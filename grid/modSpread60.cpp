@@ -1,4 +1,5 @@
 #include "grid/modSpread60.h"
+#include "grid/fpSpread.h"
 #include "core/modMerulin.h"
 #include <cmath>
 
@@ -189,6 +190,8 @@ void SetupTotalSheet(SpreadSheet *sprTotal, const SpreadSheet *sprMain, long lab
     sprTotal->SetRowHeadersShow(sprMain->RowHeadersShow());
     if (sprMain->RowHeadersShow()) {
         sprTotal->SetColWidth(0, sprMain->ColWidth(0));
+        auto *total = dynamic_cast<fpSpread *>(sprTotal);
+        if (total) total->FollowRowHeaderOf(dynamic_cast<const fpSpread *>(sprMain));
         at(sprTotal, 0, 1);
         sprTotal->SetCellType(Spread::CellTypeStaticText);
         sprTotal->SetText(0, 1, QStringLiteral(" "));

@@ -1,5 +1,6 @@
 // Grid design, cell helpers, total rows, the total bar and subtotal rows.
 #include "grid/fpSpread.h"
+#include <QHeaderView>
 #include "grid/modSpread60.h"
 #include <QtTest>
 
@@ -58,6 +59,7 @@ private slots:
     void columnTotalFormula();
     void totalBar();
     void totalBarFollowsSlipEdits();
+    void totalBarRowHeaderFollowsGrid();
     void commonDesign();
     void cellHelpers();
     void deleteGridRow();
@@ -304,6 +306,24 @@ void TstSpreadTotal::totalBarFollowsSlipEdits()
     DeleteGridRow(&slip, 2, false, false);
     slip.SetMaxRows(slip.MaxRows() - 1);
     QCOMPARE(bar.CellText(3, 1), QStringLiteral("1205"));
+}
+
+void TstSpreadTotal::totalBarRowHeaderFollowsGrid()
+{
+    // A slip of thousands of lines widens its row header; the bar's columns must stay under the grid's.
+    fpSpread slip, bar;
+    slip.SetMaxCols(3);
+    CommonSpreadDesign(&slip, false, true, false, true, true);
+    bar.SetMaxRows(1);
+    SetupTotalSheet(&bar, &slip, 1);
+    slip.SetMaxRows(3);
+    const int narrow = slip.verticalHeader()->minimumWidth();
+    QCOMPARE(bar.verticalHeader()->minimumWidth(), narrow);
+    slip.SetMaxRows(12000);
+    QVERIFY(slip.verticalHeader()->minimumWidth() > narrow);
+    QCOMPARE(bar.verticalHeader()->minimumWidth(), slip.verticalHeader()->minimumWidth());
+    slip.SetMaxRows(3);
+    QCOMPARE(bar.verticalHeader()->minimumWidth(), narrow);
 }
 
 void TstSpreadTotal::commonDesign()
