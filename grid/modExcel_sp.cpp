@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QStringList>
 #include <QUrl>
@@ -23,15 +25,42 @@ ExcelFileOpener &customOpener()
     return opener;
 }
 
-void openExported(const QString &path)
+// A desktop opener with no program for the file ends at once with an error; one that found
+// a program ends at once too, or runs while that program runs.
+constexpr int OpenerAnswerMs = 5000;
+
+bool openWithDesktop(const QString &path)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    auto *p = new QProcess(qApp);
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    p->start(opener, {path});
+    if (!p->waitForStarted(OpenerAnswerMs)) {
+        delete p;
+        return false;
+    }
+    if (!p->waitForFinished(OpenerAnswerMs)) {
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        return true;
+    }
+    const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    delete p;
+    return ok;
+}
+
+bool openExported(const QString &path)
 {
     if (customOpener()) {
         customOpener()(path);
-        return;
+        return true;
     }
     if (!qEnvironmentVariableIsEmpty("PELMORA_NO_OPEN"))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return true;
+    return openWithDesktop(path);
 }
 
 // A digit of the workbook's default font (9-point 굴림) is 6 pixels wide at 96 dpi; Excel
@@ -107,13 +136,22 @@ ExportResult writeExport(const SpreadSheet &grid, const QString &sheetName, bool
     const QString folder = AppPath(QStringLiteral("ExpExcel"));
     if (!QDir().mkpath(folder)) {
         res.folderFailed = true;
-        res.why = QStringLiteral("폴더를 만들 수 없습니다: ") + folder;
+        res.why = QStringLiteral("엑셀 파일을 저장할 폴더를 만들 수 없습니다.\r\n%1\r\n\r\n"
+                                 "이 폴더를 만들 수 있는지(쓰기 권한, 같은 이름의 파일) 확인하십시오.")
+                      .arg(QDir::toNativeSeparators(folder));
         return res;
     }
     QString xlsPath;
     QFile log;
-    if (!reserveNames(folder, xlsPath, log, &res.why))
+    if (!reserveNames(folder, xlsPath, log, &res.why)) {
+        if (log.error() == QFileDevice::OpenError && !QFileInfo(folder).isWritable()) {
+            res.folderFailed = true;
+            res.why = QStringLiteral("엑셀 파일을 저장할 폴더에 쓸 수 없습니다.\r\n%1\r\n\r\n"
+                                     "이 폴더의 쓰기 권한을 확인하십시오.")
+                          .arg(QDir::toNativeSeparators(folder));
+        }
         return res;
+    }
 
     log.close();
 
@@ -277,11 +315,12 @@ QString ExportToExcelFile(fpSpread *spr, const QString &sSheetName, bool bUnlock
     QApplication::restoreOverrideCursor();
 
     if (res.folderFailed)
-        ShowRunError(75, QStringLiteral("Path/File access error"), QStringLiteral("ExportToExcelFile"),
-                     QStringLiteral("Module"), QStringLiteral("modExcel"));
+        MsgWarn(res.why);
     if (!res.path.isEmpty()) {
-        if (bOpen)
-            openExported(res.path);
+        if (bOpen && !openExported(res.path))
+            MsgInfo(QStringLiteral("엑셀 파일을 저장했습니다.\r\n%1\r\n\r\n"
+                                   "이 파일을 열 프로그램을 찾지 못했습니다. 파일을 직접 열어 보십시오.")
+                        .arg(QDir::toNativeSeparators(res.path)));
     } else {
         MsgWarn(QStringLiteral("엑셀로 내보내기에 실패했습니다."));
     }

@@ -12,9 +12,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 #include <csignal>
+#include <sys/mount.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Spread;
 
@@ -150,6 +154,10 @@ private slots:
     void sheetFullToTheLastRow();
     void failuresLeaveNoFileAndTheGridAsItWas_data();
     void failuresLeaveNoFileAndTheGridAsItWas();
+    void readOnlyProgramFolderNamed_data();
+    void readOnlyProgramFolderNamed();
+    void nothingOpensTheFile_data();
+    void nothingOpensTheFile();
 
 private:
     QStringList m_opened;
@@ -437,7 +445,9 @@ void TstExcel::failuresLeaveNoFileAndTheGridAsItWas()
     QCOMPARE(path, QString());
     QStringList expected{Failed};
     if (fault == "folder")
-        expected.prepend(QStringLiteral("Error 75 (Path/File access error) in procedure ExportToExcelFile of Module modExcel"));
+        expected.prepend(QStringLiteral("엑셀 파일을 저장할 폴더를 만들 수 없습니다.\r\n%1/ExpExcel\r\n\r\n"
+                                        "이 폴더를 만들 수 있는지(쓰기 권한, 같은 이름의 파일) 확인하십시오.")
+                             .arg(env.home()));
     QCOMPARE(boxes.texts(), expected);
     QCOMPARE(boxes.boxes.last().icon, QStringLiteral("warn"));
     QVERIFY(m_opened.isEmpty());
@@ -451,6 +461,100 @@ void TstExcel::failuresLeaveNoFileAndTheGridAsItWas()
     QFile log(env.home() + "/ExpExcel/" + files[0]);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("실패")));
+}
+
+void TstExcel::readOnlyProgramFolderNamed_data()
+{
+    QTest::addColumn<bool>("folderThere");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("export folder missing") << false << QStringLiteral(
+        "엑셀 파일을 저장할 폴더를 만들 수 없습니다.\r\n%1\r\n\r\n이 폴더를 만들 수 있는지(쓰기 권한, 같은 이름의 파일) 확인하십시오.");
+    QTest::newRow("export folder there") << true << QStringLiteral(
+        "엑셀 파일을 저장할 폴더에 쓸 수 없습니다.\r\n%1\r\n\r\n이 폴더의 쓰기 권한을 확인하십시오.");
+}
+
+// The program folder on a read-only mount of its own (root writes through file rights): the
+// message names the export folder in Korean; nothing is written, the grid stays.
+void TstExcel::readOnlyProgramFolderNamed()
+{
+    QFETCH(bool, folderThere);
+    QFETCH(QString, said);
+    if (::geteuid() != 0)
+        QSKIP("a read-only mount needs root");
+    static const bool ownNamespace = ::unshare(CLONE_NEWNS) == 0
+        && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!ownNamespace)
+        QSKIP("no mount namespace of our own here");
+    TestEnv env;
+    if (folderThere)
+        QVERIFY(QDir().mkpath(env.home() + "/ExpExcel"));
+    const QByteArray home = QFile::encodeName(env.home());
+    QVERIFY(::mount(home.constData(), home.constData(), nullptr, MS_BIND, nullptr) == 0);
+    QVERIFY(::mount(nullptr, home.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+    BoxAnswerer boxes;
+    fpSpread g;
+    fillReport(g, 1, false);
+    const GridState before = stateOf(g);
+    const QString path = ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, false, false, true, true);
+    ::umount2(home.constData(), MNT_DETACH);
+    QCOMPARE(path, QString());
+    QCOMPARE(boxes.texts(), (QStringList{Question, said.arg(env.home() + "/ExpExcel"), Failed}));
+    QCOMPARE(boxes.boxes[1].icon, QStringLiteral("warn"));
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(stateOf(g) == before);
+    QCOMPARE(exportFiles(env.home()), QStringList());
+}
+
+void TstExcel::nothingOpensTheFile_data()
+{
+    QTest::addColumn<QString>("opener");  // the desktop's xdg-open, as a script; empty: none at all
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("no opener installed") << QString() << false;
+    QTest::newRow("no program for the file") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 3") << false;
+    QTest::newRow("opener fails") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 4") << false;
+    QTest::newRow("a program opens it") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 0") << true;
+}
+
+// The desktop's own way of opening the file: when nothing opens it, the user is told that
+// the file was saved, and where.
+void TstExcel::nothingOpensTheFile()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, opened);
+    TestEnv env;
+    const QString bin = env.root() + "/bin";
+    QVERIFY(QDir().mkpath(bin));
+    if (!opener.isEmpty()) {
+        QFile f(bin + "/xdg-open");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + opener.toUtf8() + "\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+    SetExcelFileOpener({});
+    BoxAnswerer boxes;
+    fpSpread g;
+    fillReport(g, 1, false);
+    const QString xls = ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, true, false, true, true);
+    qputenv("PATH", path);
+    QVERIFY(QFileInfo::exists(xls));
+    READ_XLS(x, xls);
+    QCOMPARE(cellOf(x, 1, 1)[1].toString(), QStringLiteral("김철수"));
+    if (!opener.isEmpty()) {
+        QFile arg(bin + "/xdg-open.arg");
+        QVERIFY(arg.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(arg.readAll()).trimmed(), xls);
+    }
+    if (opened) {
+        QCOMPARE(boxes.texts(), QStringList());
+        return;
+    }
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("엑셀 파일을 저장했습니다.\r\n%1\r\n\r\n"
+                                                       "이 파일을 열 프로그램을 찾지 못했습니다. 파일을 직접 열어 보십시오.")
+                                            .arg(xls)});
+    QCOMPARE(boxes.boxes[0].icon, QStringLiteral("info"));
 }
 
 QTEST_MAIN(TstExcel)
