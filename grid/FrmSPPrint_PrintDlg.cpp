@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -142,8 +143,18 @@ void FrmSPPrint_PrintDlg::Option1_Click(int index)
     const bool pages = index == 3;
     m_text[0]->setEnabled(pages);
     m_text[1]->setEnabled(pages);
-    if (pages)
-        m_text[0]->setFocus();
+    if (!pages)
+        return;
+    // An arrow key checks the option first and gives it the focus afterwards: the box takes
+    // the focus once that key is done.
+    auto toFirstBox = [this] {
+        if (m_option[3]->isChecked() && m_text[0]->isEnabled()) {
+            m_text[0]->setFocus(Qt::OtherFocusReason);
+            m_text[0]->selectAll();
+        }
+    };
+    toFirstBox();
+    QTimer::singleShot(0, this, toFirstBox);
 }
 
 bool FrmSPPrint_PrintDlg::eventFilter(QObject *o, QEvent *e)

@@ -44,6 +44,8 @@ private slots:
     void fitToPageDisablesSetup();
     void optionsStoredAtOnce();
     void pageBoxes();
+    void pagesTakesTheFirstPage_data();
+    void pagesTakesTheFirstPage();
     void pageSetupStoresMargins();
     void promptCharactersReadAsZero();
     void zoomAppliesAtOnce();
@@ -283,6 +285,50 @@ void TestPrintWindows::pageBoxes()
         QTest::mouseClick(d->Command3(), Qt::LeftButton);
     });
     withPreview([](FrmSPPrint_Preview *p) { QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton); });
+}
+
+void TestPrintWindows::pagesTakesTheFirstPage_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << QStringLiteral("mouse");
+    QTest::newRow("arrow key") << QStringLiteral("arrow");
+    QTest::newRow("space bar") << QStringLiteral("space");
+}
+
+// However "Pages" is chosen, the next keys are the first page; Tab, the last page, Enter prints.
+void TestPrintWindows::pagesTakesTheFirstPage()
+{
+    QFETCH(QString, how);
+    fillGrid(*m_grid, rowsForPages(4, listProps(QStringLiteral("제목")), *m_printer));
+    bool focused = false, printed = false;
+    QString boxes;
+    onModal<FrmSPPrint_PrintDlg>([&](FrmSPPrint_PrintDlg *d) {
+        if (how == QLatin1String("mouse")) {
+            click(d->Option1(3));
+        } else if (how == QLatin1String("arrow")) {
+            click(d->Option1(2));
+            QTest::keyClick(d->Option1(2), Qt::Key_Down);
+        } else {
+            d->Option1(3)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d->Option1(3), Qt::Key_Space);
+        }
+        QVERIFY(d->Option1(3)->isChecked());
+        focused = QTest::qWaitFor([d] { return QApplication::focusWidget() == d->Text1(0); }, 5000);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        boxes = d->Text1(0)->text() + QLatin1Char('-') + d->Text1(1)->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        printed = !d->isVisible();
+    });
+    withPreview([](FrmSPPrint_Preview *p) { QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton); });
+    QVERIFY(focused);
+    QCOMPARE(boxes, QStringLiteral("2-3"));
+    QVERIFY(printed);
+    const QString pdf = m_env->root() + QStringLiteral("/out.pdf");
+    QCOMPARE(pdfPages(pdf), 2);
+    QVERIFY(pdfText(pdf, 1, 1).contains(QStringLiteral("Page:2/4")));
+    QVERIFY(pdfText(pdf, 2, 2).contains(QStringLiteral("Page:3/4")));
 }
 
 void TestPrintWindows::pageSetupStoresMargins()
