@@ -199,7 +199,9 @@ QPrinter *PrinterForPrint(QString *error)
     const QString name = gChosenPrinter.isEmpty() ? QPrinterInfo::defaultPrinterName() : gChosenPrinter;
     if (name.isEmpty()) {
         if (error)
-            *error = QStringLiteral("사용할 수 있는 프린터가 없습니다.\r\n인쇄 서비스가 실행 중인지, 프린터가 설치되어 있는지 확인하십시오.");
+            *error = QPrinterInfo::availablePrinterNames().isEmpty()
+                ? QStringLiteral("사용할 수 있는 프린터가 없습니다.\r\n인쇄 서비스가 실행 중인지, 프린터가 설치되어 있는지 확인하십시오.")
+                : QStringLiteral("기본 프린터가 정해져 있지 않습니다.\r\n프린터 설정에서 인쇄할 프린터를 고르십시오.");
         return nullptr;
     }
     if (!PrintQueueReady(name, error))
