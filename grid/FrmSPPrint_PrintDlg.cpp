@@ -6,6 +6,7 @@
 #include "grid/modSpreadPrint.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -197,6 +198,12 @@ bool FrmSPPrint_PrintDlg::PrintSpread()
         gPrintProps.PrintPageEnd = to;
         gPrintProps.PrintType = 3;
     }
+    const QString replaced = PrintFileToConfirm();
+    if (!replaced.isEmpty()
+        && MsgYesNo(QStringLiteral("'%1' 파일이 이미 있습니다.\r\n이 파일을 인쇄한 내용으로 바꾸시겠습니까?")
+                        .arg(QDir::toNativeSeparators(replaced)))
+            != vbYes)
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString err;
     QPrinter *printer = PrinterForPrint(&err);
@@ -204,7 +211,15 @@ bool FrmSPPrint_PrintDlg::PrintSpread()
     QApplication::restoreOverrideCursor();
     if (!ok)
         MsgWarn(err);
+    else
+        ForgetPrintToFile();
     return ok;
+}
+
+FrmSPPrint_PrintDlg::~FrmSPPrint_PrintDlg()
+{
+    // A file picked here was for a print from this dialog.
+    ForgetPrintToFile();
 }
 
 void FrmSPPrint_PrintDlg::Command2_Click()

@@ -3,7 +3,9 @@
 #include "grid/PrintQueue.h"
 #include "platform/RegistryStore.h"
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QPrinter>
@@ -167,7 +169,18 @@ void ApplyPrintSettings(PrintProps &grid, const QString &sTitle, const QString &
 static QPrinter *gPrintTarget = nullptr;
 static std::unique_ptr<QPrinter> gOwnPrinter;
 static QString gChosenPrinter; // picked in the printer dialog; empty: the system's default
-static bool gChosenFile = false; // the printer dialog chose to print into a file
+static bool gChosenFile = false; // the printer dialog chose to print into a file, for one print
+static QString gChosenFileSeen;  // that file as the printer dialog saw it (and asked about it)
+
+// Size and time of a file, "" when there is none: tells whether it changed since.
+static QString fileStamp(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return QString();
+    return QString::number(fi.size()) + QLatin1Char('@')
+        + QString::number(fi.lastModified().toMSecsSinceEpoch());
+}
 
 QPrinter &PrintPrinter()
 {
@@ -184,7 +197,33 @@ void NotePrinterChoice()
         return;
     const QPrinter &p = PrintPrinter();
     gChosenFile = p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty();
-    gChosenPrinter = p.outputFormat() == QPrinter::NativeFormat ? p.printerName() : QString();
+    // A file is for this print only; the queue chosen before stays for the prints after it.
+    if (gChosenFile)
+        gChosenFileSeen = fileStamp(p.outputFileName());
+    else if (p.outputFormat() == QPrinter::NativeFormat)
+        gChosenPrinter = p.printerName();
+}
+
+QString PrintFileToConfirm()
+{
+    if (gPrintTarget || !gChosenFile)
+        return QString();
+    const QString file = PrintPrinter().outputFileName();
+    const QString now = fileStamp(file);
+    // The printer dialog asked about a file that was there when it was chosen.
+    return now.isEmpty() || now == gChosenFileSeen ? QString() : file;
+}
+
+void ForgetPrintToFile()
+{
+    if (gPrintTarget || !gChosenFile)
+        return;
+    gChosenFile = false;
+    gChosenFileSeen.clear();
+    QPrinter &own = PrintPrinter();
+    own.setOutputFileName(QString());
+    if (!gChosenPrinter.isEmpty())
+        own.setPrinterName(gChosenPrinter);
 }
 
 QPrinter *PrinterForPrint(QString *error)

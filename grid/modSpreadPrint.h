@@ -58,8 +58,14 @@ void SetPreviewZoom(int index);
 // ---- the printer
 // The printer that the printer dialog sets up and the preview lays its pages out for.
 QPrinter &PrintPrinter();
-// Keeps what the printer dialog chose, once it was accepted: a queue, or a file.
+// Keeps what the printer dialog chose, once it was accepted: a queue for every print after
+// it, or a file for the next print only.
 void NotePrinterChoice();
+// The file chosen for the next print when it would replace a file that the printer dialog did
+// not ask about (one made or changed since); otherwise "".
+QString PrintFileToConfirm();
+// Drops a file chosen in the printer dialog: the prints after it go to the queue again.
+void ForgetPrintToFile();
 // The printer to print on now: the queue chosen in the printer dialog, else the system's
 // default as it is now; nullptr with a message when there is none or it cannot be reached.
 QPrinter *PrinterForPrint(QString *error);

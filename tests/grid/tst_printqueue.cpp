@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLocalSocket>
+#include <QPrintDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cups/cups.h>
@@ -22,6 +25,7 @@ namespace {
 const QString kTitle = QStringLiteral("차량별 수입지출 현황");
 const QString kKey = QStringLiteral("FrmRPT_car1");
 const char *const kQueue = "PelmoraTest";
+const char *const kOtherQueue = "PelmoraOther";
 
 bool writeFile(const QString &path, const QString &text, QFileDevice::Permissions perms = {})
 {
@@ -88,6 +92,25 @@ public:
         }
     }
 
+    // An administrative request on a queue, as cupsdisable, cupsenable or lpadmin -x send it.
+    static bool ask(ipp_op_t op, const char *queue)
+    {
+        ipp_t *req = ippNewRequest(op);
+        const QByteArray uri = QByteArray("ipp://localhost/printers/") + queue;
+        ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/admin/"));
+        return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    }
+
+    // Both queues as at first, the service running.
+    QString restoreQueues()
+    {
+        stop();
+        m_written = false;
+        return start();
+    }
+
     QString socket() const { return m_dir.path() + "/cups.sock"; }
     QString outDir() const { return m_dir.path() + "/out"; }
     QStringList jobs() const { return QDir(outDir()).entryList({"job-*.title"}, QDir::Files); }
@@ -138,8 +161,10 @@ private:
             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n").arg(socket());
         const QString printers = QStringLiteral(
             "<DefaultPrinter %1>\nInfo Pelmora test queue\nDeviceURI pelmoratest:%2\nState Idle\n"
-            "Accepting Yes\nShared No\nJobSheets none none\nErrorPolicy abort-job\n</DefaultPrinter>\n")
-                                     .arg(QLatin1String(kQueue), outDir());
+            "Accepting Yes\nShared No\nJobSheets none none\nErrorPolicy abort-job\n</DefaultPrinter>\n"
+            "<Printer %3>\nInfo Pelmora second queue\nDeviceURI pelmoratest:%2\nState Idle\n"
+            "Accepting Yes\nShared No\nJobSheets none none\nErrorPolicy abort-job\n</Printer>\n")
+                                     .arg(QLatin1String(kQueue), outDir(), QLatin1String(kOtherQueue));
         // Run as root (owner-only rights): the job lands in the test's own folder.
         const QString backend = QStringLiteral(
             "#!/bin/sh\n[ $# -eq 0 ] && exit 0\ndir=${DEVICE_URI#pelmoratest:}\n"
@@ -211,11 +236,19 @@ private slots:
     void serviceDownAtStartThenBack();
     void serviceStopsWhileRunning();
     void serviceStopsDuringThePrint();
+    void stoppedQueueSaysSo();
+    void fileChoiceLastsOnePrint();
+    void fileMadeSinceIsAsked();
+    void noDefaultQueueSaysPickOne();
 
 private:
     // Opens the preview and presses 인쇄 in it and in the print dialog; `then` runs in the
     // print dialog after that press (the dialog is still open when the print failed).
-    void print(const std::function<void(FrmSPPrint_PrintDlg *)> &then);
+    void print(const std::function<void(FrmSPPrint_PrintDlg *)> &then, const QString &key = kKey,
+               const QString &title = kTitle);
+    // 프린터 설정 in the print dialog, and in the system's printer dialog the entry that
+    // begins with `entry` (a queue, or the file entry with `file`), then its Print button.
+    static bool choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QString &file = QString());
     // Presses 인쇄 in the print dialog; true when the print went and closed the windows,
     // false when it failed and both stayed open.
     static bool pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen);
@@ -249,14 +282,42 @@ void TestPrintQueue::cleanupTestCase()
     m_env.reset();
 }
 
-void TestPrintQueue::print(const std::function<void(FrmSPPrint_PrintDlg *)> &then)
+void TestPrintQueue::print(const std::function<void(FrmSPPrint_PrintDlg *)> &then, const QString &key,
+                           const QString &title)
 {
     onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
         QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
     });
     onModal<FrmSPPrint_PrintDlg>([then](FrmSPPrint_PrintDlg *d) { then(d); });
-    m_entry.SpreadPreview(&m_grid, kKey, kTitle, QString(), QStringLiteral("( 전표일자: 2024-03-01 ~ 2024-03-31 )"),
+    m_entry.SpreadPreview(&m_grid, key, title, QString(), QStringLiteral("( 전표일자: 2024-03-01 ~ 2024-03-31 )"),
                           1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
+}
+
+bool TestPrintQueue::choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QString &file)
+{
+    auto chosen = std::make_shared<bool>(false);
+    onModal<QPrintDialog>([entry, file, chosen](QPrintDialog *pd) {
+        auto *list = pd->findChild<QComboBox *>(QStringLiteral("printers"));
+        const int i = list ? list->findText(entry, Qt::MatchStartsWith) : -1;
+        QStringList items;
+        for (int k = 0; list && k < list->count(); ++k)
+            items << list->itemText(k);
+        QVERIFY2(i >= 0, qPrintable(entry + " not in: " + items.join(", ")));
+        list->setCurrentIndex(i);
+        if (!file.isEmpty()) {
+            auto *name = pd->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QVERIFY(name && name->isEnabled());
+            name->setText(file);
+        }
+        for (QDialogButtonBox *bb : pd->findChildren<QDialogButtonBox *>())
+            if (QPushButton *ok = bb->button(QDialogButtonBox::Ok)) {
+                ok->click();
+                break;
+            }
+        *chosen = !pd->isVisible();
+    });
+    QTest::mouseClick(d->Command4(), Qt::LeftButton);
+    return *chosen;
 }
 
 bool TestPrintQueue::pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen)
@@ -362,6 +423,134 @@ void TestPrintQueue::serviceStopsDuringThePrint()
     QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
     QCOMPARE(m_cups->jobs().size(), before.size() + 1);
     QCOMPARE(name, kTitle);
+    m_cups->stop();
+}
+
+// A stopped queue (cupsdisable; the service stops one by itself when its printer fails) still
+// takes jobs, which then wait unseen: 인쇄 says so, sends nothing and keeps both windows. Once
+// the queue runs again the same dialog prints.
+void TestPrintQueue::stoppedQueueSaysSo()
+{
+    QVERIFY(m_cups->start().isEmpty());
+    QVERIFY(CupsServer::ask(IPP_OP_PAUSE_PRINTER, kQueue));
+    BoxAnswerer boxes;
+    const QStringList before = m_cups->jobs();
+    const int queuedBefore = queuedJobNames().size();
+    bool failedOpen = false, printed = false, open = false, resumed = false;
+    int queuedWhileStopped = -1;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        pressPrint(d, &failedOpen);
+        queuedWhileStopped = queuedJobNames().size();
+        resumed = CupsServer::ask(IPP_OP_RESUME_PRINTER, kQueue);
+        printed = resumed && pressPrint(d, &open);
+    });
+    QVERIFY(failedOpen);
+    QCOMPARE(queuedWhileStopped, queuedBefore);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+        "프린터 'PelmoraTest'이(가) 정지되어 있어 인쇄하지 않았습니다.\r\n"
+        "보낸 작업은 프린터가 다시 시작될 때까지 대기열에서 기다리기만 합니다.\r\n"
+        "프린터를 확인하여 다시 시작하거나, 프린터 설정에서 다른 프린터를 고르십시오.")});
+    QCOMPARE(boxes.boxes[0].icon, QStringLiteral("warn"));
+    QVERIFY(resumed);
+    QVERIFY(printed);
+    QString pdf, name;
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
+    QCOMPARE(name, kTitle);
+}
+
+// "파일로 인쇄" picked in 프린터 설정 is for that print: the next print of another window goes
+// to the queue again and leaves the file alone. The printer dialog asked about the file that
+// was there; nothing else asks.
+void TestPrintQueue::fileChoiceLastsOnePrint()
+{
+    QVERIFY(m_cups->start().isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/차량별 수입지출 현황.pdf");
+    QVERIFY(writeFile(file, QStringLiteral("an earlier print")));
+    BoxAnswerer boxes;
+    boxes.answer({QStringLiteral("Yes")});
+    bool chosen = false, printed = false, open = false;
+    QStringList before = m_cups->jobs();
+    print([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, QStringLiteral("파일로 인쇄"), file);
+        printed = chosen && pressPrint(d, &open);
+    });
+    QVERIFY(chosen);
+    QVERIFY(printed);
+    QCOMPARE(boxes.boxes.size(), 1); // the printer dialog's own question about the file
+    QVERIFY(boxes.boxes[0].text.contains(file));
+    QVERIFY2(pdfText(file).contains(kTitle), qPrintable(pdfText(file)));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray made = f.readAll();
+    f.close();
+    QCOMPARE(m_cups->jobs(), before);
+
+    const QString other = QStringLiteral("운행전표 검색");
+    printed = false;
+    print([&](FrmSPPrint_PrintDlg *d) { printed = pressPrint(d, &open); }, QStringLiteral("FrmSlip_salesel"), other);
+    QVERIFY(printed);
+    QString pdf, name;
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
+    QCOMPARE(name, other);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), made);
+    QCOMPARE(boxes.boxes.size(), 1);
+}
+
+// A file that turned up after it was picked (another program wrote it) is not replaced
+// without a question: 아니요 prints nothing and keeps both windows, 예 prints into it.
+void TestPrintQueue::fileMadeSinceIsAsked()
+{
+    QVERIFY(m_cups->start().isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/report.pdf");
+    BoxAnswerer boxes;
+    boxes.answer({QStringLiteral("No"), QStringLiteral("Yes")});
+    bool chosen = false, keptOpen = false, printedFirst = true, printed = false, open = false;
+    QByteArray afterNo;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, QStringLiteral("파일로 인쇄"), file);
+        writeFile(file, QStringLiteral("written by another program"));
+        printedFirst = pressPrint(d, &keptOpen);
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            afterNo = f.readAll();
+        printed = pressPrint(d, &open);
+    });
+    QVERIFY(chosen);
+    QVERIFY(!printedFirst);
+    QVERIFY(keptOpen);
+    QCOMPARE(afterNo, QByteArray("written by another program"));
+    const QString question = QStringLiteral("'%1' 파일이 이미 있습니다.\r\n이 파일을 인쇄한 내용으로 바꾸시겠습니까?").arg(file);
+    QCOMPARE(boxes.texts(), (QStringList{question, question}));
+    QVERIFY(printed);
+    QVERIFY(pdfText(file).contains(kTitle));
+}
+
+// The default queue deleted while another stays: the message says that no default printer
+// is chosen and where to pick one; picked there, the print goes to it.
+void TestPrintQueue::noDefaultQueueSaysPickOne()
+{
+    QVERIFY(m_cups->start().isEmpty());
+    QVERIFY(CupsServer::ask(IPP_OP_CUPS_DELETE_PRINTER, kQueue));
+    BoxAnswerer boxes;
+    const QStringList before = m_cups->jobs();
+    bool failedOpen = false, chosen = false, printed = false, open = false;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        pressPrint(d, &failedOpen);
+        chosen = choosePrinter(d, QLatin1String(kOtherQueue));
+        printed = chosen && pressPrint(d, &open);
+    });
+    QVERIFY(failedOpen);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+        "기본 프린터가 정해져 있지 않습니다.\r\n프린터 설정에서 인쇄할 프린터를 고르십시오.")});
+    QVERIFY(chosen);
+    QVERIFY(printed);
+    QString pdf, name;
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
+    QCOMPARE(name, kTitle);
+    QVERIFY(m_cups->restoreQueues().isEmpty());
     m_cups->stop();
 }
 
