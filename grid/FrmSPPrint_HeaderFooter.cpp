@@ -38,6 +38,9 @@ public:
 namespace {
 const int kLines = 9;
 const QColor kPageColor(128, 128, 128);
+// A text cell shows its text with the page marks spelt out; this role keeps the text itself,
+// as it was last read or set, marks included.
+const int kTextRole = Qt::UserRole + 1;
 
 class HfDelegate : public QStyledItemDelegate
 {
@@ -207,7 +210,7 @@ void FrmSPPrint_HeaderFooter::ensureLines(int n)
             m_static[r * 3 + k] = false;
             setCellFont(r, k, DefaultHfFont());
             setPageNumberCell(r, k, false);
-            it->setText(QString());
+            setCellText(r, k, QString());
             auto *b = new QPushButton(QStringLiteral("..."));
             QFont bf = b->font();
             bf.setBold(true);
@@ -227,6 +230,19 @@ HfFont FrmSPPrint_HeaderFooter::CellFont(int line, int part) const { return m_fo
 
 bool FrmSPPrint_HeaderFooter::IsPageNumberCell(int line, int part) const { return m_static.value(line * 3 + part); }
 
+void FrmSPPrint_HeaderFooter::setCellText(int line, int part, const QString &text)
+{
+    QTableWidgetItem *it = m_grid->item(line, part * 2);
+    it->setData(kTextRole, text);
+    it->setText(HfShownText(text));
+}
+
+QString FrmSPPrint_HeaderFooter::CellText(int line, int part) const
+{
+    const QTableWidgetItem *it = m_grid->item(line, part * 2);
+    return HfTextFromShown(it->text(), it->data(kTextRole).toString());
+}
+
 void FrmSPPrint_HeaderFooter::setCellFont(int line, int part, const HfFont &f)
 {
     m_fonts[line * 3 + part] = f;
@@ -241,7 +257,7 @@ void FrmSPPrint_HeaderFooter::setPageNumberCell(int line, int part, bool on)
     if (on) {
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         it->setForeground(kPageColor);
-        it->setText(QLatin1String(kHfPageNumber));
+        setCellText(line, part, QString(kHfPageNumberMark));
     } else {
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         it->setForeground(QColor(Qt::black));
@@ -253,7 +269,7 @@ void FrmSPPrint_HeaderFooter::GetHeaderDetail(const QString &detailtext)
     // Texts go; cell types and fonts stay as they are.
     for (int r = 0; r < m_grid->rowCount(); ++r)
         for (int k = 0; k < 3; ++k)
-            m_grid->item(r, k * 2)->setText(QString());
+            setCellText(r, k, QString());
     HfParseError err = HfParseError::None;
     m_doc = ParseHfDocument(detailtext, &err);
     ensureLines(m_doc.lines.size());
@@ -263,11 +279,11 @@ void FrmSPPrint_HeaderFooter::GetHeaderDetail(const QString &detailtext)
             if (!c.present)
                 continue;
             setCellFont(r, k, c.font);
-            if (c.text == QLatin1String(kHfPageNumber)) {
+            if (c.text == QString(kHfPageNumberMark)) {
                 setPageNumberCell(r, k, true);
             } else if (!c.text.isEmpty()) {
                 setPageNumberCell(r, k, false);
-                m_grid->item(r, k * 2)->setText(c.text);
+                setCellText(r, k, c.text);
             }
         }
     }
@@ -289,7 +305,7 @@ QString FrmSPPrint_HeaderFooter::Result()
     for (int r = 0; r < m_doc.lines.size(); ++r)
         for (int k = 0; k < 3; ++k) {
             HfCell &c = m_doc.lines[r].cells[k];
-            c.text = m_grid->item(r, k * 2)->text();
+            c.text = CellText(r, k);
             c.font = m_fonts[r * 3 + k];
         }
     return WriteHfDocument(m_doc);
@@ -337,9 +353,9 @@ void FrmSPPrint_HeaderFooter::RightClick()
         return;
     const int k = c / 2;
     QTableWidgetItem *it = m_grid->item(r, c);
-    if (it->text() == QLatin1String(kHfPageNumber)) {
+    if (IsPageNumberCell(r, k) && !it->text().isEmpty()) {
         setPageNumberCell(r, k, false);
-        it->setText(QString());
+        setCellText(r, k, QString());
         return;
     }
     if (!it->text().isEmpty()

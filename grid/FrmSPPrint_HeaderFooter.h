@@ -34,6 +34,8 @@ public:
     QPushButton *FontButton(int line, int part) const;
     HfFont CellFont(int line, int part) const;
     bool IsPageNumberCell(int line, int part) const;
+    // A text cell's text, the page codes in it as kHfPageNumberMark / kHfPageCountMark.
+    QString CellText(int line, int part) const;
     // The right mouse button on the active cell: page number in or out.
     void RightClick();
     void FontButtonClicked(int line, int part);
@@ -45,6 +47,7 @@ private:
     void Option3_Click(int index);
     void Reset();
     void setPageNumberCell(int line, int part, bool on);
+    void setCellText(int line, int part, const QString &text);
     void setCellFont(int line, int part, const HfFont &f);
     void ensureLines(int n);
     bool header() const;

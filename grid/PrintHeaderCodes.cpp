@@ -1,7 +1,73 @@
 #include "grid/PrintHeaderCodes.h"
+#include <algorithm>
 
+const QChar kHfPageNumberMark(0xE000);
+const QChar kHfPageCountMark(0xE001);
 const char *const kHfPageNumber = "<Page Number>";
 const char *const kHfPageCount = "<Page Count>";
+
+QString HfShownText(const QString &text)
+{
+    QString out;
+    for (const QChar ch : text) {
+        if (ch == kHfPageNumberMark)
+            out += QLatin1String(kHfPageNumber);
+        else if (ch == kHfPageCountMark)
+            out += QLatin1String(kHfPageCount);
+        else
+            out += ch;
+    }
+    return out;
+}
+
+QString HfTextFromShown(const QString &shown, const QString &before)
+{
+    const QString was = HfShownText(before);
+    if (shown == was)
+        return before;
+    // What the edit left alone at the start and at the end of the shown text.
+    const int most = std::min(shown.size(), was.size());
+    int head = 0;
+    while (head < most && shown[head] == was[head])
+        ++head;
+    int tail = 0;
+    while (tail < most - head && shown[shown.size() - 1 - tail] == was[was.size() - 1 - tail])
+        ++tail;
+    auto width = [](QChar ch) {
+        return ch == kHfPageNumberMark ? int(qstrlen(kHfPageNumber))
+            : ch == kHfPageCountMark   ? int(qstrlen(kHfPageCount))
+                                       : 1;
+    };
+    // Whole characters and marks of `before` inside those two stretches are kept.
+    int keptHead = 0, headShown = 0;
+    while (keptHead < before.size() && headShown + width(before[keptHead]) <= head)
+        headShown += width(before[keptHead++]);
+    int keptTail = 0, tailShown = 0;
+    while (keptTail < before.size() - keptHead
+           && tailShown + width(before[before.size() - 1 - keptTail]) <= tail)
+        tailShown += width(before[before.size() - 1 - keptTail++]);
+    // In between, the marks that stood there may have moved: as many of their shown forms as
+    // there were marks, in order, stay marks; any further one was typed and is text.
+    const QString between = before.mid(keptHead, before.size() - keptHead - keptTail);
+    int pages = int(between.count(kHfPageNumberMark)), counts = int(between.count(kHfPageCountMark));
+    const QString middle = shown.mid(headShown, shown.size() - headShown - tailShown);
+    const QString pageNo = QLatin1String(kHfPageNumber), pageCount = QLatin1String(kHfPageCount);
+    QString out = before.left(keptHead);
+    for (int i = 0; i < middle.size();) {
+        if (pages > 0 && middle.mid(i, pageNo.size()) == pageNo) {
+            out += kHfPageNumberMark;
+            --pages;
+            i += pageNo.size();
+        } else if (counts > 0 && middle.mid(i, pageCount.size()) == pageCount) {
+            out += kHfPageCountMark;
+            --counts;
+            i += pageCount.size();
+        } else {
+            out += middle[i++];
+        }
+    }
+    return out + before.right(keptTail);
+}
 
 bool HfFont::operator==(const HfFont &o) const
 {
@@ -178,30 +244,24 @@ QString HfFontCodes(const HfFont &f)
 
 QString HfEscapeText(const QString &text, const HfFont &font)
 {
-    const QString pageNo = QLatin1String(kHfPageNumber);
-    const QString pageCount = QLatin1String(kHfPageCount);
     QString out;
     bool afterPage = false;
-    for (int i = 0; i < text.size();) {
-        if (text.mid(i, pageNo.size()) == pageNo) {
+    for (const QChar ch : text) {
+        if (ch == kHfPageNumberMark) {
             out += QStringLiteral("/p");
             afterPage = true;
-            i += pageNo.size();
             continue;
         }
-        if (text.mid(i, pageCount.size()) == pageCount) {
+        if (ch == kHfPageCountMark) {
             out += QStringLiteral("/pc");
             afterPage = false;
-            i += pageCount.size();
             continue;
         }
-        const QChar ch = text[i];
         // "/p" followed by "c" would read as the page count: a code that changes nothing parts them.
         if (afterPage && ch == QLatin1Char('c'))
             out += font.bold ? QStringLiteral("/fb1") : QStringLiteral("/fb0");
         out += ch == QLatin1Char('/') ? QStringLiteral("//") : QString(ch);
         afterPage = false;
-        ++i;
     }
     return out;
 }
@@ -218,8 +278,8 @@ static QString shownText(const HfToken &t)
     switch (t.type) {
     case HfTok::Text: return t.text;
     case HfTok::Slash: return QStringLiteral("/");
-    case HfTok::PageNumber: return QLatin1String(kHfPageNumber);
-    case HfTok::PageCount: return QLatin1String(kHfPageCount);
+    case HfTok::PageNumber: return QString(kHfPageNumberMark);
+    case HfTok::PageCount: return QString(kHfPageCountMark);
     default: return QString();
     }
 }

@@ -61,9 +61,20 @@ QString HfFontCodes(const HfFont &f);
 // A font size as the codes write it: 10 → "10", 9.75 → "9.75".
 QString HfSizeText(double size);
 
-// What the editor shows for the page codes inside a part's text.
+// A part's text keeps the page codes as marks of their own, which no typed text holds, so that
+// a text typed as "<Page Number>" stays that text.
+extern const QChar kHfPageNumberMark;
+extern const QChar kHfPageCountMark;
+// What the editor shows for the marks.
 extern const char *const kHfPageNumber; // "<Page Number>"
 extern const char *const kHfPageCount;  // "<Page Count>"
+// A part's text as the editor shows it: the marks as kHfPageNumber / kHfPageCount.
+QString HfShownText(const QString &text);
+// The part's text after the user edited its shown form, `before` being the text it showed:
+// a mark stays where the edit left its shown form whole, and in the stretch the edit changed
+// as many shown forms as that stretch held marks stay marks, in order; everything else,
+// a typed "<Page Number>" too, is text.
+QString HfTextFromShown(const QString &shown, const QString &before);
 
 // The header or footer as the editor sees it: lines of three parts (left, centre, right).
 // Each line keeps its pieces as they were written, so that what is not changed is written
@@ -75,7 +86,7 @@ struct HfSegment
     QString align;          // its alignment code as written; empty when its text began the line
     QString content;        // its text and codes as written
     QString contentFonts;   // the font codes inside its content, in order
-    QString text;           // its text as the editor shows it
+    QString text;           // its text, the page codes as marks
     HfFont font;            // font of its text
     HfFont fontBefore;      // font in effect where it began, and after it
     HfFont fontAfter;
@@ -83,7 +94,7 @@ struct HfSegment
 
 struct HfCell
 {
-    QString text;           // shown and edited; the page codes as kHfPageNumber / kHfPageCount
+    QString text;           // its text, the page codes as kHfPageNumberMark / kHfPageCountMark
     HfFont font = DefaultHfFont();
     bool present = false;   // read from the source
     QString origText;
@@ -112,7 +123,7 @@ HfDocument ParseHfDocument(const QString &codes, HfParseError *error = nullptr);
 // Writes the lines back: untouched parts as they stood, changed ones with their full font.
 // Empty lines after the last one with something in it are dropped once anything changed.
 QString WriteHfDocument(const HfDocument &doc);
-// The code text of a part's shown text: "/" as "//", the page placeholders as /p and /pc.
+// The code text of a part's text: "/" as "//", the page marks as /p and /pc.
 QString HfEscapeText(const QString &text, const HfFont &font);
 // A text from data or a caption as it must stand in the codes to print as itself: every "/"
 // doubled, so that nothing in it is read as a code.

@@ -33,6 +33,8 @@ QString fontText(const HfFont &f)
 }
 
 const QString kDate = QStringLiteral("2024.03.05");
+const QString kPage(kHfPageNumberMark);
+const QString kCount(kHfPageCountMark);
 }
 
 class TestPrintCodes : public QObject
@@ -48,6 +50,8 @@ private slots:
     void editsKeepTheRest();
     void newTextsAndSlashes();
     void emptyAndDroppedLines();
+    void editedShownText_data();
+    void editedShownText();
     void unterminatedFontName();
 };
 
@@ -137,7 +141,8 @@ void TestPrintCodes::standardFooterInEditor()
     QCOMPARE(doc.lines.size(), 2);
     // The page line keeps its text, the page number and the page count in one part.
     QCOMPARE(doc.lines[0].cells[0].text, QStringLiteral("비고"));
-    QCOMPARE(doc.lines[1].cells[0].text, QStringLiteral("Page:<Page Number>/<Page Count>"));
+    QCOMPARE(doc.lines[1].cells[0].text, QStringLiteral("Page:") + kPage + QLatin1Char('/') + kCount);
+    QCOMPARE(HfShownText(doc.lines[1].cells[0].text), QStringLiteral("Page:<Page Number>/<Page Count>"));
     QCOMPARE(fontText(doc.lines[1].cells[0].font), QStringLiteral("굴림체 10"));
     QCOMPARE(doc.lines[1].cells[2].text, QStringLiteral("출력일:") + kDate);
     QCOMPARE(fontText(doc.lines[1].cells[2].font), QStringLiteral("굴림체 9"));
@@ -150,7 +155,7 @@ void TestPrintCodes::editorFormReadsBack()
     doc.lines.resize(3);
     HfFont arial{QStringLiteral("Arial"), 12, true, true, false, true};
     doc.lines[0].cells[0].text = QStringLiteral("A");
-    doc.lines[0].cells[2].text = QLatin1String(kHfPageNumber);
+    doc.lines[0].cells[2].text = kPage;
     doc.lines[0].cells[2].font = arial;
     doc.lines[2].cells[1].text = QStringLiteral("C");
     const QString written = WriteHfDocument(doc);
@@ -160,7 +165,7 @@ void TestPrintCodes::editorFormReadsBack()
     const HfDocument back = ParseHfDocument(written);
     QCOMPARE(back.lines.size(), 3);
     QCOMPARE(back.lines[0].cells[0].text, QStringLiteral("A"));
-    QCOMPARE(back.lines[0].cells[2].text, QLatin1String(kHfPageNumber));
+    QCOMPARE(back.lines[0].cells[2].text, QString(kPage));
     QVERIFY(back.lines[0].cells[2].font == arial);
     QCOMPARE(back.lines[2].cells[1].text, QStringLiteral("C"));
     QCOMPARE(WriteHfDocument(back), written);
@@ -203,7 +208,7 @@ void TestPrintCodes::editsKeepTheRest()
 
     // The page line edited in the footer.
     doc = ParseHfDocument(BuildPrintFooter(true, QString(), kDate));
-    doc.lines[1].cells[0].text = QStringLiteral("<Page Number> / <Page Count> 쪽");
+    doc.lines[1].cells[0].text = kPage + QStringLiteral(" / ") + kCount + QStringLiteral(" 쪽");
     out = WriteHfDocument(doc);
     QCOMPARE(rendered(out), QStringLiteral("||\n# / ## 쪽||출력일:2024.03.05"));
 }
@@ -214,10 +219,20 @@ void TestPrintCodes::newTextsAndSlashes()
     HfDocument doc;
     doc.lines.resize(1);
     doc.lines[0].cells[0].text = QStringLiteral("서울/경기");
-    doc.lines[0].cells[2].text = QStringLiteral("<Page Number>cm/n");
+    doc.lines[0].cells[2].text = kPage + QStringLiteral("cm/n");
     const QString out = WriteHfDocument(doc);
     QCOMPARE(rendered(out), QStringLiteral("서울/경기||#cm/n"));
-    QCOMPARE(ParseHfDocument(out).lines[0].cells[2].text, QStringLiteral("<Page Number>cm/n"));
+    QCOMPARE(ParseHfDocument(out).lines[0].cells[2].text, kPage + QStringLiteral("cm/n"));
+    // A text typed as the editor shows the page codes prints as that text, also once read back.
+    HfDocument typed;
+    typed.lines.resize(1);
+    typed.lines[0].cells[0].text = QStringLiteral("<Page Number>");
+    typed.lines[0].cells[1].text = QStringLiteral("<Page Count> 쪽");
+    const QString written = WriteHfDocument(typed);
+    QCOMPARE(rendered(written), QStringLiteral("<Page Number>|<Page Count> 쪽|"));
+    const HfDocument again = ParseHfDocument(written);
+    QCOMPARE(again.lines[0].cells[0].text, QStringLiteral("<Page Number>"));
+    QCOMPARE(WriteHfDocument(again), written);
     // The standard header with such a name: it reads as text.
     QCOMPARE(rendered(BuildPrintHeader(QStringLiteral("A"), QString(), QStringLiteral("서울/경기"))),
              QStringLiteral("|A|\n||\n|서울/경기|"));
@@ -242,6 +257,39 @@ void TestPrintCodes::emptyAndDroppedLines()
     const HfDocument three = ParseHfDocument(QStringLiteral("/n/n/n/lA"));
     QCOMPARE(three.lines.size(), 4);
     QCOMPARE(three.lines[3].cells[0].text, QStringLiteral("A"));
+}
+
+void TestPrintCodes::editedShownText_data()
+{
+    // The page codes as the editor reads them from codes of any earlier version (P page
+    // number, C page count), the cell as the user left it, and the text it stands for.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("untouched") << "Page:P/C" << "Page:<Page Number>/<Page Count>" << "Page:P/C";
+    QTest::newRow("typed into an empty cell") << "" << "<Page Number>" << "<Page Number>";
+    QTest::newRow("typed into a text") << "Seite " << "Seite <Page Number>" << "Seite <Page Number>";
+    QTest::newRow("text before a mark changed") << "Page:P/C" << "쪽:<Page Number>/<Page Count>" << "쪽:P/C";
+    QTest::newRow("both ends changed") << "Page:P/C" << "<Page Number> / <Page Count> 쪽" << "P / C 쪽";
+    QTest::newRow("one more typed") << "P" << "<Page Number> <Page Number>" << "P <Page Number>";
+    QTest::newRow("mark cut into") << "Page:P" << "Page:<Page Nu" << "Page:<Page Nu";
+    QTest::newRow("mark deleted") << "P of C" << "<Page Number> of " << "P of ";
+    QTest::newRow("emptied") << "Page:P" << "" << "";
+}
+
+void TestPrintCodes::editedShownText()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, shown);
+    QFETCH(QString, after);
+    auto marks = [](QString t) {
+        for (int i = 0; i < t.size(); ++i)
+            if (t[i] == QLatin1Char('P') || t[i] == QLatin1Char('C'))
+                if ((i == 0 || !t[i - 1].isLetter()) && (i + 1 == t.size() || !t[i + 1].isLetter()))
+                    t[i] = t[i] == QLatin1Char('P') ? kHfPageNumberMark : kHfPageCountMark;
+        return t;
+    };
+    QCOMPARE(HfTextFromShown(shown, marks(before)), marks(after));
 }
 
 void TestPrintCodes::unterminatedFontName()

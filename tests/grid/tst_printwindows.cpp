@@ -53,6 +53,7 @@ private slots:
     void standardTextsInEditor();
     void typedTextAndSlash();
     void rightClickPageNumber();
+    void typedPageNumberStaysText();
     void resetThenCancel();
     void switchingLosesUnsaved();
     void fontButton();
@@ -520,6 +521,67 @@ void TestPrintWindows::rightClickPageNumber()
     const auto lines = PrintRenderer::LayoutHeaderFooter(gPrintProps.PrintHeader);
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[3].parts[0].first().kind, 1);
+}
+
+// "<Page Number>" typed into a part is that text, after OK, in the next reading of the editor
+// and on paper; the page number put in by the right button is the page number.
+void TestPrintWindows::typedPageNumberStaysText()
+{
+    BoxAnswerer boxes;
+    bool typed = false, readAsText = false, pageCell = false, printed = false;
+    QString header;
+    auto editor = [&](FrmSPPrint_Preview *p, std::function<void(FrmSPPrint_HeaderFooter *)> f) {
+        onModal<FrmSPPrint_PageSetup>([f](FrmSPPrint_PageSetup *s) {
+            onModal<FrmSPPrint_HeaderFooter>(f);
+            QTest::mouseClick(s->Command1(), Qt::LeftButton);
+            QTest::mouseClick(s->Command2(1), Qt::LeftButton);
+        });
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColSetup), Qt::LeftButton);
+    };
+    withPreview([&](FrmSPPrint_Preview *p) {
+        editor(p, [&](FrmSPPrint_HeaderFooter *e) {
+            QTableWidget *g = e->fpSpread1();
+            g->setFocus();
+            g->setCurrentCell(3, 0);
+            typeText(g, QStringLiteral("<")); // opens the cell's editor
+            QLineEdit *ed = g->findChild<QLineEdit *>();
+            QVERIFY(ed);
+            typeText(ed, QStringLiteral("Page Number>"));
+            const QPoint at = g->visualItemRect(g->item(3, 4)).center();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(g->viewport(), Qt::RightButton, {}, at);
+            typed = e->IsPageNumberCell(3, 2) && !e->IsPageNumberCell(3, 0);
+            QTest::mouseClick(e->Command1(), Qt::LeftButton);
+        });
+        header = gPrintProps.PrintHeader;
+        editor(p, [&](FrmSPPrint_HeaderFooter *e) {
+            QTableWidget *g = e->fpSpread1();
+            readAsText = g->item(3, 0)->text() == QStringLiteral("<Page Number>") && !e->IsPageNumberCell(3, 0)
+                && (g->item(3, 0)->flags() & Qt::ItemIsEditable);
+            pageCell = e->IsPageNumberCell(3, 2);
+            QTest::mouseClick(e->Command1(), Qt::LeftButton);
+        });
+        onModal<FrmSPPrint_PrintDlg>([&](FrmSPPrint_PrintDlg *d) {
+            QTest::mouseClick(d->Command2(), Qt::LeftButton);
+            printed = !d->isVisible();
+        });
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    QVERIFY(typed);
+    QVERIFY2(header.contains(QStringLiteral("/l<Page Number>")) && header.contains(QStringLiteral("/r/p/n")),
+             qPrintable(header));
+    QVERIFY(readAsText);
+    QVERIFY(pageCell);
+    QCOMPARE(gPrintProps.PrintHeader, header);
+    QVERIFY(printed);
+    QVERIFY(boxes.boxes.isEmpty());
+    const QStringList lines = pdfText(m_env->root() + QStringLiteral("/out.pdf")).split(QLatin1Char('\n'));
+    QString line4;
+    for (const QString &l : lines)
+        if (l.contains(QStringLiteral("<Page Number>")))
+            line4 = l.simplified();
+    QVERIFY2(line4.startsWith(QStringLiteral("<Page Number>")) && line4.endsWith(QStringLiteral(" 1")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void TestPrintWindows::resetThenCancel()
