@@ -94,7 +94,16 @@ void CheckIsMainDatabase(DbConnection &db)
 {
     const bool hasUsers = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
                                     {QStringLiteral("local_user")}).toInt() > 0;
-    if (Version(db) >= 1 && hasUsers)
+    const int version = Version(db);
+    // A newer program may have changed what this one reads and writes: nothing is touched.
+    if (version > CurrentVersion && hasUsers)
+        throw DbError(DbErr::UnknownFormat,
+                      QStringLiteral("이 데이터베이스는 새 버전의 프로그램이 쓰는 형식입니다(데이터베이스 버전 %1, "
+                                     "이 프로그램은 버전 %2까지). 프로그램을 새 버전으로 바꾸십시오: %3")
+                          .arg(version)
+                          .arg(CurrentVersion)
+                          .arg(db.path()));
+    if (version >= 1 && hasUsers)
         return;
     const bool empty = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() == 0;
     throw DbError(DbErr::UnknownFormat,

@@ -10,9 +10,9 @@ constexpr int CurrentVersion = 1;
 // Creates every table on an empty database, or brings an older one up to date.
 void Upgrade(DbConnection &db);
 int Version(DbConnection &db);
-// Whether the open file holds this program's database, of any version (an older one is
-// upgraded). An empty file or another program's database does not; only the first-start
-// initialisation makes a new one. Raises DbError with the reason.
+// Whether the open file holds this program's database, of this version or an older one (which
+// is upgraded). An empty file, another program's database and one of a newer program version
+// do not; only the first-start initialisation makes a new one. Raises DbError with the reason.
 void CheckIsMainDatabase(DbConnection &db);
 // Creates a new main database file with the whole schema and the delivered user.
 // Refuses (false, with the reason) when the file exists already.

@@ -58,8 +58,9 @@ QString GetNextCarCode(long office, const QString &previous)
     QString sql = QStringLiteral("SELECT MIN(code) FROM car WHERE part = ? AND hidden = 0");
     QVariantList p{qlonglong(office)};
     if (!previous.isEmpty()) {
-        // Text order, case as stored.
-        sql += QStringLiteral(" AND code > ? COLLATE BINARY");
+        // The column's own order (letters without case), as MIN and the vehicle lists use it:
+        // with two orders the walk would skip codes that sort differently in them.
+        sql += QStringLiteral(" AND code > ?");
         p << previous;
     }
     return GetSqlValue(sql, p).toString();

@@ -16,5 +16,6 @@ void FillAreaPartCombo(QComboBox *combo, int index);
 QComboBox *MakeAreaPartCombo(QWidget *parent, const QFont &font);
 // The code of the office chosen in the combo; `none` while no office is chosen.
 int AreaPartCode(const QComboBox *combo, int none);
-// The office's smallest open vehicle code after `previous` (text order), "" when none. Raises.
+// The office's smallest open vehicle code after `previous`, in the order the vehicle lists show
+// (text order, letters without case), "" when none. Raises.
 QString GetNextCarCode(long office, const QString &previous);

@@ -4,15 +4,26 @@
 
 SqlCond MakeLikeCond(const QString &modeCode, const QString &searchText)
 {
-    // The engine's LIKE knows no bracket lists: the text is bound as typed and "[" matches itself.
     const QString value = CutAtNul(searchText);
     const QString code = modeCode.trimmed();
+    if (!code.contains(QLatin1Char('*')))
+        return {QStringLiteral(" = ?"), {value}};
+    // A search word matches as typed: its "%" and "_" are no wildcards. The engine's LIKE knows
+    // no bracket lists, so "[" matches itself already.
+    QString word;
+    word.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            word += QLatin1Char('\\');
+        word += c;
+    }
+    const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
     if (code == QLatin1String("*s*"))
-        return {QStringLiteral(" LIKE ?"), {QStringLiteral("%") + value + QStringLiteral("%")}};
+        return {like, {QStringLiteral("%") + word + QStringLiteral("%")}};
     if (code == QLatin1String("*s"))
-        return {QStringLiteral(" LIKE ?"), {QStringLiteral("%") + value}};
+        return {like, {QStringLiteral("%") + word}};
     if (code == QLatin1String("s*"))
-        return {QStringLiteral(" LIKE ?"), {value + QStringLiteral("%")}};
+        return {like, {word + QStringLiteral("%")}};
     // "=", and any other code: the text compared as it stands.
     return {QStringLiteral(" = ?"), {value}};
 }

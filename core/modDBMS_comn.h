@@ -14,8 +14,9 @@ struct SqlCond {
 // (the caller's own list); any other raises DbError. The search text is always bound.
 SqlCond MakeSearchWhere(const QString &fields, const QString &searchText, const QString &modeItem,
                         const QStringList &allowedFields);
-// The operator part (" LIKE ?" or " = ?") and its one value: the pattern with "%" as the mode
-// says. "%" and "_" typed in the text keep their meaning as wildcards; brackets match themselves.
+// The operator part (" LIKE ? ESCAPE '\'" or " = ?") and its one value: the pattern with "%" as
+// the mode says. Every character of the text matches itself: "%", "_" and "\" typed in it are
+// escaped, brackets need nothing.
 SqlCond MakeLikeCond(const QString &modeCode, const QString &searchText);
 // True when a row of table refers to value in field (and cond, with its values, when given);
 // shows "해당 데이터가 「<usedIn>」에서 사용중이기 때문에 삭제할 수 없습니다." when showMsg.

@@ -288,13 +288,16 @@ void fpSpread::applyLayout()
     }
     const int headerWidth = rowHeaderWidthPx();
     m_vHeader->setFixedWidth(headerWidth);
+    m_vHeader->setVisible(RowHeadersShow() && !IsColHidden(0));
+    m_hHeader->setFixedHeight(std::max(1, ColHeaderRows()) * Spread::HeightToPixels(RowHeight(0)));
+    m_hHeader->setVisible(ColHeadersShow() && ColHeaderRows() > 0);
+    // The cells begin where the headers end now: a header that grew would cover the first
+    // column (the view places its cells anew only on its own occasions).
+    updateGeometries();
     if (headerWidth != m_rowHeaderWidth) {
         m_rowHeaderWidth = headerWidth;
         emit RowHeaderWidthChanged();
     }
-    m_vHeader->setVisible(RowHeadersShow() && !IsColHidden(0));
-    m_hHeader->setFixedHeight(std::max(1, ColHeaderRows()) * Spread::HeightToPixels(RowHeight(0)));
-    m_hHeader->setVisible(ColHeadersShow() && ColHeaderRows() > 0);
     clearSpans();
     for (const SpreadSpan &sp : CellSpans())
         if (sp.numCols > 1 || sp.numRows > 1) setSpan(sp.row - 1, sp.col - 1, sp.numRows, sp.numCols);

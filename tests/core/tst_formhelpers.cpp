@@ -68,6 +68,7 @@ private slots:
     void comboAndOptions();
     void officeCache();
     void nextCarCode();
+    void nextCarCodeWalksEveryVehicle();
     void notice();
     void keyCodes_data();
     void keyCodes();
@@ -481,6 +482,34 @@ void TstFormHelpers::nextCarCode()
     // Bound as text: compared, never run.
     QCOMPARE(GetNextCarCode(1, "0' OR '1'='1"), QString("0001"));
     QCOMPARE(GetCount("car"), 5LL);
+}
+
+// Codes beginning with symbols, digits, letters and Hangul: walking from the first code, every
+// open vehicle comes once, in the order the vehicle list shows them.
+void TstFormHelpers::nextCarCodeWalksEveryVehicle()
+{
+    TestEnv env;
+    QVERIFY(env.createDatabase());
+    QVERIFY(env.openDatabase());
+    const QStringList open{"#", "%", "-", "0101", "0102", "0201", "03", "1234", "6789", "[1", "_", "_Z",
+                           "A-1", "ab", "N1", QString::fromUtf8("가1"), QString::fromUtf8("가AB"), QString::fromUtf8("가나")};
+    for (const QString &c : open)
+        ExecSQL("INSERT INTO car (code, part) VALUES (?, 1)", {c});
+    ExecSQL("INSERT INTO car (code, part, hidden) VALUES ('B', 1, 1), ('A0', 2, 0)");
+    QStringList listed;
+    Recordset rs = gConn->query("SELECT code FROM car WHERE part = 1 AND hidden = 0 ORDER BY code");
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        listed << rs.value(r, 0).toString();
+    QCOMPARE(listed, open);
+    QStringList walked;
+    for (QString c = GetNextCarCode(1, ""); !c.isEmpty() && walked.size() <= open.size(); c = GetNextCarCode(1, c))
+        walked << c;
+    QCOMPARE(walked, open);
+    // A code typed above in other case, or one that no vehicle has, goes on from its place.
+    QCOMPARE(GetNextCarCode(1, "AB"), QString("N1"));
+    QCOMPARE(GetNextCarCode(1, "a"), QString("A-1"));
+    QCOMPARE(GetNextCarCode(1, "Z"), QString::fromUtf8("가1"));
+    QCOMPARE(GetNextCarCode(1, "]"), QString("_"));
 }
 
 void TstFormHelpers::notice()

@@ -44,7 +44,7 @@ void TstSearchCond::initTestCase()
     QVERIFY(env->openDatabase());
     ExecSQL("INSERT INTO office (code, name) VALUES (1, '본사'), (2, '지점')");
     const char *cars[][3] = {{"A01", "12가3456", "A[1]"}, {"A02", "34나1234", "O'Neil"}, {"B12", "12다0001", "10%x"},
-                             {"C03", "99라9999", "100원"}, {"X9_", "ABC", "a_b"}};
+                             {"C03", "99라9999", "100\\원"}, {"X9_", "ABC", "a_b"}};
     for (auto &c : cars)
         ExecSQL("INSERT INTO car (code, part, carno, bigo) VALUES (?, 1, ?, ?)", {c[0], c[1], c[2]});
     ExecSQL("INSERT INTO car (code, part, carno) VALUES ('Z01', 2, '12')");
@@ -64,14 +64,17 @@ void TstSearchCond::conditionText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cond");
     QTest::addColumn<QString>("value");
-    QTest::newRow("contains item") << "*s*: 검색어를 포함" << "12" << "code LIKE ?" << "%12%";
-    QTest::newRow("contains code") << "*s*" << "12" << "code LIKE ?" << "%12%";
-    QTest::newRow("starts") << "s* : 검색어로 시작" << "A" << "code LIKE ?" << "A%";
-    QTest::newRow("ends") << "*s : 검색어로 끝남" << "1" << "code LIKE ?" << "%1";
+    const QString like = "code LIKE ? ESCAPE '\\'";
+    QTest::newRow("contains item") << "*s*: 검색어를 포함" << "12" << like << "%12%";
+    QTest::newRow("contains code") << "*s*" << "12" << like << "%12%";
+    QTest::newRow("starts") << "s* : 검색어로 시작" << "A" << like << "A%";
+    QTest::newRow("ends") << "*s : 검색어로 끝남" << "1" << like << "%1";
     QTest::newRow("equals item") << "=  : 검색어와 일치" << "A[1]" << "code = ?" << "A[1]";
     QTest::newRow("equals code") << "=" << "A[1]" << "code = ?" << "A[1]";
-    QTest::newRow("quote") << "s*" << "O'Neil" << "code LIKE ?" << "O'Neil%";
-    QTest::newRow("nul cut") << "*s*" << QString("ab") + QChar(0) + "' OR 1=1 --" << "code LIKE ?" << "%ab%";
+    QTest::newRow("quote") << "s*" << "O'Neil" << like << "O'Neil%";
+    QTest::newRow("nul cut") << "*s*" << QString("ab") + QChar(0) + "' OR 1=1 --" << like << "%ab%";
+    QTest::newRow("wildcards escaped") << "*s*" << "1_%\\" << like << "%1\\_\\%\\\\%";
+    QTest::newRow("equals keeps wildcards") << "=" << "1_%" << "code = ?" << "1_%";
 }
 
 void TstSearchCond::conditionText()
@@ -90,7 +93,7 @@ void TstSearchCond::conditionText()
 void TstSearchCond::severalFields()
 {
     const SqlCond c = MakeSearchWhere("code,carno", "A", "s* : 검색어로 시작", fields);
-    QCOMPARE(c.text, QString("(code LIKE ? OR carno LIKE ?)"));
+    QCOMPARE(c.text, QString("(code LIKE ? ESCAPE '\\' OR carno LIKE ? ESCAPE '\\')"));
     QCOMPARE(c.params, (QVariantList{"A%", "A%"}));
     QCOMPARE(find("code,carno", "12", "s*"), (QStringList{"A01", "B12"}));
 }
@@ -109,8 +112,15 @@ void TstSearchCond::foundRows_data()
     QTest::newRow("quote contains") << "bigo" << "O'Neil" << "*s*" << QStringList{"A02"};
     QTest::newRow("quote equals") << "bigo" << "O'Neil" << "=  : 검색어와 일치" << QStringList{"A02"};
     QTest::newRow("quote starts") << "bigo" << "O'" << "s*" << QStringList{"A02"};
-    QTest::newRow("percent wildcard") << "bigo" << "10%" << "s*" << QStringList{"B12", "C03"};
-    QTest::newRow("underscore wildcard") << "bigo" << "a_" << "s*" << QStringList{"A01", "X9_"}; // A[ too
+    // "%" and "_" are what they are, in every mode.
+    QTest::newRow("percent starts") << "bigo" << "10%" << "s*" << QStringList{"B12"};
+    QTest::newRow("percent alone") << "bigo" << "%" << "*s*" << QStringList{"B12"};
+    QTest::newRow("percent ends") << "bigo" << "%x" << "*s" << QStringList{"B12"};
+    QTest::newRow("underscore starts") << "bigo" << "a_" << "s*" << QStringList{"X9_"};
+    QTest::newRow("underscore alone") << "code" << "_" << "*s*" << QStringList{"X9_"};
+    QTest::newRow("underscore ends") << "code" << "9_" << "*s" << QStringList{"X9_"};
+    QTest::newRow("underscore not any letter") << "code" << "A_1" << "*s*" << QStringList{};
+    QTest::newRow("backslash") << "bigo" << "\\" << "*s*" << QStringList{"C03"};
     QTest::newRow("hangul") << "carno" << QString::fromUtf8("가") << "*s*" << QStringList{"A01"};
     QTest::newRow("injection bound") << "code" << "' OR '1'='1" << "*s*" << QStringList{};
     QTest::newRow("other office not found") << "carno" << "12" << "=" << QStringList{};

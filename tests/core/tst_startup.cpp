@@ -2,6 +2,7 @@
 // instance per computer.
 #include "TestEnv.h"
 #include "core/DbConnection.h"
+#include "core/DbSchema.h"
 #include "core/FrmLogin.h"
 #include "core/PreviewEntry.h"
 #include "core/modAreaPart.h"
@@ -296,6 +297,12 @@ void TstStartup::notTheProgramsDatabase_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("empty file") << "empty" << env("데이터베이스 파일이 비어 있습니다: ");
     QTest::newRow("another program's database") << "other" << env("이 프로그램의 데이터베이스가 아닙니다: ");
+    QTest::newRow("database of a newer program")
+        << "newer"
+        << QString("이 데이터베이스는 새 버전의 프로그램이 쓰는 형식입니다(데이터베이스 버전 %1, 이 프로그램은 버전 %2까지). "
+                   "프로그램을 새 버전으로 바꾸십시오: ")
+               .arg(DbSchema::CurrentVersion + 1)
+               .arg(DbSchema::CurrentVersion);
 }
 
 void TstStartup::notTheProgramsDatabase()
@@ -304,11 +311,18 @@ void TstStartup::notTheProgramsDatabase()
     QFETCH(QString, reason);
     TestEnv e;
     QVERIFY(e.createDatabase());
-    QVERIFY(QFile::remove(e.dbFile()));
-    if (kind == "empty") {
+    if (kind == "newer") {
+        // What a later program would leave: a table of its own and its version number.
+        DbConnection newer;
+        newer.open(e.dbFile(), e.key(), false);
+        newer.exec("CREATE TABLE car_photo (code TEXT, photo BLOB)");
+        newer.exec(QString("PRAGMA user_version = %1").arg(DbSchema::CurrentVersion + 1));
+    } else if (kind == "empty") {
+        QVERIFY(QFile::remove(e.dbFile()));
         QFile f(e.dbFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
     } else {
+        QVERIFY(QFile::remove(e.dbFile()));
         DbConnection other;
         other.open(e.dbFile(), e.key(), false, true);
         other.exec("CREATE TABLE invoices (id INTEGER PRIMARY KEY, amount INTEGER)");

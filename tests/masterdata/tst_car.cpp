@@ -165,9 +165,13 @@ void TstCar::search_data()
     QTest::newRow("closed not found") << 1 << 0 << "A[1]" << QStringList{};
     QTest::newRow("quote") << 1 << 3 << "O'Neil" << QStringList{"AB1"};
     QTest::newRow("quote contained") << 1 << 0 << "'Ne" << QStringList{"AB1"};
-    QTest::newRow("percent is a wildcard") << 2 << 1 << "50%" << QStringList{"0002", "AB1"};
+    QTest::newRow("percent is itself") << 2 << 1 << "50%" << QStringList{"0002"};
+    QTest::newRow("percent alone") << 2 << 0 << "%" << QStringList{"0002"};
+    QTest::newRow("percent in a code") << 0 << 0 << "%" << QStringList{};
     QTest::newRow("percent equal is itself") << 2 << 3 << "50%할인" << QStringList{"0002"};
-    QTest::newRow("underscore is a wildcard") << 2 << 1 << "_0" << QStringList{"0002", "AB1"};
+    QTest::newRow("underscore is itself") << 2 << 1 << "_0" << QStringList{};
+    QTest::newRow("underscore alone") << 0 << 0 << "_" << QStringList{};
+    QTest::newRow("underscore after a letter") << 0 << 1 << "A_" << QStringList{};
     QTest::newRow("sql text") << 2 << 0 << "') OR 1=1 --" << QStringList{};
     QTest::newRow("bracket") << 2 << 0 << "[A]" << QStringList{"0001"};
     QTest::newRow("bracket equal") << 2 << 3 << "정비[A]" << QStringList{"0001"};

@@ -52,6 +52,8 @@ private slots:
     void defaultChooserComparesCodes_data();
     void defaultChooserComparesCodes();
     void tickedFieldInChooser();
+    void wordMatchesAsTyped_data();
+    void wordMatchesAsTyped();
     void noTickedFieldListsAll();
     void enterWithoutMatch();
     void choosing();
@@ -150,6 +152,30 @@ void TstCarSel::tickedFieldInChooser()
     }
     FBCar_sel again;
     QCOMPARE(again.FindRecords("12", 1, "본사"), 2L);
+}
+
+void TstCarSel::wordMatchesAsTyped_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<long>("found");
+    QTest::newRow("underscore") << "_" << 0L;
+    QTest::newRow("percent") << "%" << 0L;
+    QTest::newRow("underscore between digits") << "1_0" << 0L;
+    QTest::newRow("digits") << "12" << 2L;
+}
+
+// With "등록번호" ticked (contains), "_" and "%" are looked for as themselves.
+void TstCarSel::wordMatchesAsTyped()
+{
+    QFETCH(QString, word);
+    QFETCH(long, found);
+    Env env;
+    fillCars();
+    RegistryStore::SaveSetting(gAppTitle, "Config", "FBCar_sel_1", "1");
+    FBCar_sel w;
+    BoxAnswerer boxes;
+    QCOMPARE(w.FindRecords(word, 1, "본사"), found);
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 void TstCarSel::noTickedFieldListsAll()

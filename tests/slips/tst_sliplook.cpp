@@ -15,6 +15,7 @@
 #include "slips/FrmSlip_salesel.h"
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -53,6 +54,44 @@ void typeDate(QLineEdit *box, const QString &keys)
     }
 }
 
+// Where the columns of the grid and of its total bar begin on the drawn window: "" when every
+// column of the bar starts where the grid's does and the bar's row header ends before its
+// first cell (so "[합 계]" is not covered), else what differs.
+QString barOffUnderGrid(SlipEntry *w)
+{
+    const fpSpread *g = w->spList, *bar = w->spTotal;
+    QStringList off;
+    for (int c = 1; c <= g->MaxCols(); ++c) {
+        if (g->isColumnHidden(c - 1))
+            continue;
+        const int xg = g->viewport()->mapTo(w, QPoint(g->columnViewportPosition(c - 1), 0)).x();
+        const int xb = bar->viewport()->mapTo(w, QPoint(bar->columnViewportPosition(c - 1), 0)).x();
+        if (xg != xb)
+            off << QString("column %1: grid %2, bar %3").arg(c).arg(xg).arg(xb);
+    }
+    const int headerEnd = bar->verticalHeader()->mapTo(w, QPoint(bar->verticalHeader()->width(), 0)).x();
+    const int firstCell = bar->viewport()->mapTo(w, QPoint(0, 0)).x();
+    if (headerEnd > firstCell)
+        off << QString("bar's row header ends at %1, its cells begin at %2").arg(headerEnd).arg(firstCell);
+    return off.join("; ");
+}
+
+// A stored slip of office 1 with `lines` lines of vehicle 0001.
+long long storeSlip(bool sale, int lines)
+{
+    DbTransaction tx(*gConn);
+    gConn->exec(QString("INSERT INTO %1 (part, writer, dealdate) VALUES (1, '00', '2024-05-07')").arg(sale ? "sale_m" : "expense_m"));
+    const long long sno = gConn->lastInsertId();
+    for (int i = 1; i <= lines; ++i) {
+        if (sale)
+            gConn->exec("INSERT INTO sale_d (mno, seq, ccode, hesu, total) VALUES (?, ?, '0001', 10, 10)", {sno, i});
+        else
+            gConn->exec("INSERT INTO expense_d (mno, seq, ccode, total) VALUES (?, ?, '0001', 10)", {sno, i});
+    }
+    tx.commit();
+    return sno;
+}
+
 // The caption of a button as drawn, inside its bevel.
 QRect captionArea(QWidget *b) { return b->rect().adjusted(4, 4, -4, -4); }
 
@@ -89,6 +128,8 @@ private slots:
     void disabledButtonsGrey();
     void officeListReadable_data();
     void officeListReadable();
+    void totalBarUnderGrid_data();
+    void totalBarUnderGrid();
 };
 
 void TstSlipLook::weekdayOnlyOfRealDate_data()
@@ -184,6 +225,52 @@ void TstSlipLook::officeListReadable()
     const QPalette pal = view->palette();
     QVERIFY(AppLook::Contrast(pal.color(QPalette::Highlight), pal.color(QPalette::HighlightedText)) >= 4.5);
     combo->hidePopup();
+}
+
+void TstSlipLook::totalBarUnderGrid_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("trip slip of 1,203 lines") << true << 1203;
+    QTest::newRow("trip slip growing past 999 lines") << true << 998;
+    QTest::newRow("expense slip of 1,203 lines") << false << 1203;
+    QTest::newRow("expense slip growing past 999 lines") << false << 998;
+}
+
+// However many lines the slip has, the bar's columns stay under the grid's: after a slip is
+// shown, a line is typed into the blank line, a line is deleted with F4 and 새전표 is pressed.
+void TstSlipLook::totalBarUnderGrid()
+{
+    QFETCH(bool, sale);
+    QFETCH(int, lines);
+    const long long sno = storeSlip(sale, lines);
+    SlipEntry *w = openEntry(sale);
+    fpSpread *g = w->spList;
+    QCOMPARE(barOffUnderGrid(w), QString());
+    w->DispData(sno);
+    QCOMPARE(g->MaxRows(), lines + 1);
+    QTRY_COMPARE(barOffUnderGrid(w), QString());
+
+    BoxAnswerer boxes;
+    g->setFocus();
+    g->SetActiveCell(3, g->MaxRows());
+    g->SetEditMode(true);
+    QVERIFY(g->editor());
+    QTest::keyClicks(g->editor(), "5");
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QCOMPARE(g->MaxRows(), lines + 2);
+    QTRY_COMPARE(barOffUnderGrid(w), QString());
+
+    boxes.answer({"Yes"});
+    g->SetActiveCell(3, 1);
+    QTest::keyClick(g, Qt::Key_F4);
+    QCOMPARE(g->MaxRows(), lines + 1);
+    QTRY_COMPARE(barOffUnderGrid(w), QString());
+
+    QTest::mouseClick(w->btnNew, Qt::LeftButton);
+    QCOMPARE(g->MaxRows(), 1);
+    QTRY_COMPARE(barOffUnderGrid(w), QString());
+    QCOMPARE(boxes.texts(), QStringList{"선택된 내역을 삭제하시겠습니까?"});
 }
 
 QTEST_MAIN(TstSlipLook)

@@ -124,6 +124,8 @@ private slots:
     void opening();
     void tripSlipLineByLine();
     void expenseSlipLineByLine();
+    void blankLineProposesEveryVehicle_data();
+    void blankLineProposesEveryVehicle();
     void refusedVehicle_data();
     void refusedVehicle();
     void amountsPastedOrBeyond();
@@ -294,6 +296,46 @@ void TstSlipWindows::tripSlipLineByLine()
     QCOMPARE(sqlite3_total_changes(gConn->handle()), before);
     QCOMPARE(boxes.boxes.size(), 0);
     QCOMPARE(f->count("SELECT COUNT(*) FROM sale_m"), 1LL);
+}
+
+void TstSlipWindows::blankLineProposesEveryVehicle_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::newRow("trip") << true;
+    QTest::newRow("expense") << false;
+}
+
+// Codes beginning with symbols, digits, letters and Hangul: line after line, the blank line
+// proposes every open vehicle of the office once, in the order of the vehicle list, then none.
+void TstSlipWindows::blankLineProposesEveryVehicle()
+{
+    QFETCH(bool, sale);
+    const QStringList codes{"#", "%", "-", "0100", "0102", "0201", "03", "1234", "6789", "[", "_", "_Z",
+                            "A-1", "AB", "N1", QString::fromUtf8("가1"), QString::fromUtf8("가AB"), QString::fromUtf8("가나")};
+    for (const QString &c : codes)
+        gConn->exec("INSERT INTO car (code, part) VALUES (?, 3)", {c});
+    QStringList listed;
+    Recordset rs = gConn->query("SELECT code FROM car WHERE part = 3 AND hidden = 0 ORDER BY code");
+    for (int r = 0; r < rs.RecordCount(); ++r)
+        listed << rs.value(r, 0).toString();
+    QCOMPARE(listed, codes);
+    SlipEntry *w = sale ? static_cast<SlipEntry *>(openShown<FrmSlip_sale>()) : openShown<FrmSlip_exp>();
+    CmbFindItemData(w->cmbAreaPart, 3, true);
+    fpSpread *g = w->spList;
+    BoxAnswerer boxes;
+    QStringList proposed;
+    while (proposed.size() <= codes.size()) {
+        const int n = g->MaxRows();
+        const QString code = g->CellText(1, n);
+        if (code.isEmpty())
+            break;
+        proposed << code;
+        edit(g, 3, n, "1");
+        QCOMPARE(g->MaxRows(), n + 1);
+    }
+    QCOMPARE(proposed, codes);
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(f->count("SELECT COUNT(*) FROM " + w->Store().lineTable()), qlonglong(codes.size()));
 }
 
 void TstSlipWindows::expenseSlipLineByLine()
