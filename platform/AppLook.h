@@ -30,6 +30,16 @@ QString InterfaceFamily();
 // its place was made for and is left to be cut as before.
 QFont FitFont(const QFont &font, const QRect &rect, int flags, const QString &text);
 
+// A one-line caption that must not be cut, such as the closed drop-down list's: drawn as FitFont
+// draws it; a text too long even for the smallest font is drawn in that font with its end put
+// in "…" (`elided`), and its owner shows the whole text as a tip.
+struct FittedCaption {
+    QFont font;
+    QString text;
+    bool elided = false;
+};
+FittedCaption FitCaption(const QFont &font, const QRect &rect, int flags, const QString &text);
+
 // Contrast ratio of two colours (1 to 21), as the readability guidelines compute it.
 double Contrast(const QColor &a, const QColor &b);
 
