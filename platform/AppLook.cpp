@@ -1,4 +1,5 @@
 #include "platform/AppLook.h"
+#include "platform/DialogText.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -268,12 +269,15 @@ void Prepare(QCoreApplication &app)
 {
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     static QTranslator *qt = nullptr;
+    static bool loaded = false;
     if (!qt) {
         qt = new QTranslator(&app);
-        if (qt->load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        loaded = qt->load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (loaded)
             app.installTranslator(qt);
     }
+    DialogText::Prepare(app, loaded ? qt : nullptr);
     if (!qobject_cast<QApplication *>(&app))
         return;
     // The window fonts of the design map to the Nanum fonts.

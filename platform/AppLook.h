@@ -11,8 +11,8 @@ class QRect;
 // The set-up and look that the program and every outside program share.
 namespace AppLook {
 
-// Korean texts of Qt's own boxes and buttons (확인, 취소, 예, 아니요), the Korean locale, and for
-// a program with windows: the window fonts of the design mapped to the Nanum fonts, one interface
+// Korean texts of Qt's own boxes, buttons and dialogs (확인, 취소, 예, 아니요; see DialogText), the
+// Korean locale, and for a program with windows: the window fonts of the design mapped to the Nanum fonts, one interface
 // font, the program's icon on every window, readable highlighted rows, and the style that fits
 // captions into their controls and greys out disabled captions whatever their own colour.
 void Prepare(QCoreApplication &app);
