@@ -5,6 +5,7 @@
 #include "platform/AppLook.h"
 #include "platform/RegistryStore.h"
 #include "platform/SafeFile.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,12 +34,29 @@ QPixmap ProgramPicture(const QString &name)
 
 QIcon ProgramIcon() { return AppLook::ProgramIcon(); }
 
+// A picture that earlier versions put into the Image folder and that the user never replaced:
+// the login background that drew a label beside the hidden id box.
+static bool isEarlierDefault(const QString &path)
+{
+    static const QByteArray earlier[] = {
+        QByteArrayLiteral("655c3232a42b21251e19fbb3880810354c38812dc7a25743e3429de9ffa3fc6c"),
+    };
+    QFile f(path);
+    if (f.size() > 1 << 20 || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+    for (const QByteArray &e : earlier)
+        if (hash == e)
+            return true;
+    return false;
+}
+
 void EnsureDefaultPictures()
 {
     initPictures();
     for (const char *name : {"mainbg.jpg", "loginbg.jpg"}) {
         const QString target = AppPath(QStringLiteral("Image/") + QLatin1String(name));
-        if (QFileInfo::exists(target))
+        if (QFileInfo::exists(target) && !isEarlierDefault(target))
             continue;
         QFile src(QStringLiteral(":/pelmora/") + QLatin1String(name));
         if (!src.open(QIODevice::ReadOnly))

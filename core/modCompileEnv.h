@@ -12,7 +12,7 @@ class QWidget;
 QPixmap ProgramPicture(const QString &name);
 QIcon ProgramIcon();
 // Writes the default logo and the login background into the program folder's Image folder
-// when they are missing there.
+// when they are missing there or are still an earlier version's default picture.
 void EnsureDefaultPictures();
 
 // Background settings of the main window (maker-wide settings, not the program's own).

@@ -39,9 +39,21 @@ QString ReadIniValue(const QString &path, const QString &section, const QString 
 
 static void loadSpread(ISpreadSettings *grid, const ProfileIni &ini);
 
-// A place stored on a larger screen, or on a monitor since removed, would open the window
-// out of sight: its title bar is kept on the screen (a child window: on the main window's
-// client area). The stored value stays as it is until the window is moved.
+// No larger than the area that holds it, so that its title buttons and edges can be reached: a
+// window too wide (or too high) for it takes its width (height) from its left (top) edge.
+static QRect fitInto(QRect g, const QRect &area)
+{
+    if (area.width() > 0 && g.width() > area.width())
+        g.setRect(area.left(), g.top(), area.width(), g.height());
+    if (area.height() > 0 && g.height() > area.height())
+        g.setRect(g.left(), area.top(), g.width(), area.height());
+    return g;
+}
+
+// A place or size stored on a larger screen, or on a monitor since removed, would open the
+// window out of sight or past the edges: it is made to fit the screen (a child window: the main
+// window's client area) with its title bar in sight. The stored value stays as it is until the
+// window is moved or resized.
 static QRect placeOnScreen(QWidget *f, const QRect &g)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(f)) {
@@ -49,7 +61,7 @@ static QRect placeOnScreen(QWidget *f, const QRect &g)
         if (!area)
             return g;
         const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-        return KeepTitleBarVisible(g, area->rect(), title);
+        return KeepTitleBarVisible(fitInto(g, area->rect()), area->rect(), title);
     }
     if (!f->isWindow())
         return g;
@@ -73,7 +85,14 @@ static QRect placeOnScreen(QWidget *f, const QRect &g)
     }
     if (!screen)
         return g;
-    return KeepTitleBarVisible(frame, screen->availableGeometry(), title).adjusted(0, title, 0, 0);
+    // The frame's borders beside and below the inner rectangle count too.
+    QMargins m(0, title, 0, 0);
+    if (f->isVisible()) {
+        const QRect inner = f->geometry(), outer = f->frameGeometry();
+        m = QMargins(inner.left() - outer.left(), title, outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QRect avail = screen->availableGeometry();
+    return KeepTitleBarVisible(fitInto(g.marginsAdded(m), avail), avail, title).marginsRemoved(m);
 }
 
 static bool readNumber(const QString &text, double *out)

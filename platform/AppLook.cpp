@@ -1,7 +1,9 @@
 #include "platform/AppLook.h"
+#include "platform/DialogText.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,6 +11,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QToolTip>
 #include <QTranslator>
 #include <cmath>
 #include <cstdio>
@@ -38,12 +41,85 @@ bool fits(const QFontMetricsF &fm, const QRect &rect, int flags, const QString &
     return !lines || r.height() <= rect.height() + 0.5;
 }
 
+// The largest of the smaller sizes in which the text fits, in steps of 4 % down to half the
+// size; `f` ends as that font, or as the smallest one tried when none fits.
+bool shrinkToFit(const QFont &font, const QRect &rect, int flags, const QString &text, QFont *f)
+{
+    const bool points = font.pointSizeF() > 0;
+    const qreal size = points ? font.pointSizeF() : qreal(font.pixelSize());
+    *f = font;
+    for (qreal s = size * 0.96; s >= size / 2 - 0.001; s -= size * 0.04) {
+        if (points)
+            f->setPointSizeF(s);
+        else
+            f->setPixelSize(qMax(1, int(std::floor(s))));
+        if (fits(QFontMetricsF(*f), rect, flags, text))
+            return true;
+    }
+    return false;
+}
+
+// Where a closed drop-down list draws its caption: its text field, less the icon.
+QRect comboCaptionRect(const QStyle *style, const QStyleOptionComboBox &o, const QWidget *w)
+{
+    QRect r = style->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, w);
+    if (!o.currentIcon.isNull())
+        r.setLeft(r.left() + o.iconSize.width() + 4);
+    return r.adjusted(1, 0, -1, 0);
+}
+
+// A closed drop-down list whose caption had to be put in dots shows the whole of it as its tip.
+class ComboTip : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *combo = qobject_cast<QComboBox *>(o);
+        if (e->type() != QEvent::ToolTip || !combo || combo->isEditable())
+            return false;
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = false;
+        opt.frame = combo->hasFrame();
+        opt.subControls = QStyle::SC_All;
+        opt.currentText = combo->currentText();
+        opt.currentIcon = combo->itemIcon(combo->currentIndex());
+        opt.iconSize = combo->iconSize();
+        const AppLook::FittedCaption c = AppLook::FitCaption(
+            combo->font(), comboCaptionRect(combo->style(), opt, combo), Qt::TextSingleLine, opt.currentText);
+        if (!c.elided)
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), opt.currentText, combo);
+        return true;
+    }
+};
+
 // Every caption and list row goes through here: a text wider than its place is drawn in a
 // smaller font, and a disabled control's text is grey whatever colour its owner gave it.
 class LookStyle : public QProxyStyle
 {
 public:
-    explicit LookStyle(const QString &base) : QProxyStyle(base) { setObjectName(QStringLiteral("PelmoraLook")); }
+    explicit LookStyle(const QString &base) : QProxyStyle(base), m_comboTip(new ComboTip(this))
+    {
+        setObjectName(QStringLiteral("PelmoraLook"));
+    }
+
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+    void polish(QWidget *w) override
+    {
+        QProxyStyle::polish(w);
+        if (qobject_cast<QComboBox *>(w))
+            w->installEventFilter(m_comboTip);
+    }
+    void unpolish(QWidget *w) override
+    {
+        if (qobject_cast<QComboBox *>(w))
+            w->removeEventFilter(m_comboTip);
+        QProxyStyle::unpolish(w);
+    }
 
     void drawItemText(QPainter *p, const QRect &rect, int flags, const QPalette &pal, bool enabled,
                       const QString &text, QPalette::ColorRole role) const override
@@ -66,7 +142,22 @@ public:
 
     void drawControl(ControlElement ce, const QStyleOption *opt, QPainter *p, const QWidget *w) const override
     {
-        if (ce == CE_PushButtonLabel) {
+        if (ce == CE_ComboBoxLabel) {
+            // The closed list's caption: smaller, and when even that is too wide, in dots.
+            if (const auto *cb = qstyleoption_cast<const QStyleOptionComboBox *>(opt)) {
+                if (!cb->editable && !cb->currentText.isEmpty()) {
+                    const AppLook::FittedCaption c = AppLook::FitCaption(
+                        p->font(), comboCaptionRect(proxy(), *cb, w), Qt::TextSingleLine, cb->currentText);
+                    QStyleOptionComboBox o(*cb);
+                    o.currentText = c.text;
+                    p->save();
+                    p->setFont(c.font);
+                    QProxyStyle::drawControl(ce, &o, p, w);
+                    p->restore();
+                    return;
+                }
+            }
+        } else if (ce == CE_PushButtonLabel) {
             // A button's caption keeps a little air to its bevel.
             if (const auto *b = qstyleoption_cast<const QStyleOptionButton *>(opt)) {
                 if (!b->text.isEmpty()) {
@@ -118,6 +209,9 @@ public:
         }
         QProxyStyle::drawControl(ce, opt, p, w);
     }
+
+private:
+    ComboTip *m_comboTip;
 };
 
 double luminance(const QColor &c)
@@ -142,19 +236,18 @@ QFont FitFont(const QFont &font, const QRect &rect, int flags, const QString &te
 {
     if (text.isEmpty() || rect.width() <= 0 || fits(QFontMetricsF(font), rect, flags, text))
         return font;
-    const bool points = font.pointSizeF() > 0;
-    const qreal size = points ? font.pointSizeF() : qreal(font.pixelSize());
-    QFont f = font;
-    // Steps of 4 %, down to half the size.
-    for (qreal s = size * 0.96; s >= size / 2 - 0.001; s -= size * 0.04) {
-        if (points)
-            f.setPointSizeF(s);
-        else
-            f.setPixelSize(qMax(1, int(std::floor(s))));
-        if (fits(QFontMetricsF(f), rect, flags, text))
-            return f;
-    }
-    return font;
+    QFont f;
+    return shrinkToFit(font, rect, flags, text, &f) ? f : font;
+}
+
+FittedCaption FitCaption(const QFont &font, const QRect &rect, int flags, const QString &text)
+{
+    if (text.isEmpty() || rect.width() <= 0 || fits(QFontMetricsF(font), rect, flags, text))
+        return {font, text, false};
+    QFont f;
+    if (shrinkToFit(font, rect, flags, text, &f))
+        return {f, text, false};
+    return {f, QFontMetricsF(f).elidedText(text, Qt::ElideRight, rect.width()), true};
 }
 
 double Contrast(const QColor &a, const QColor &b)
@@ -176,12 +269,15 @@ void Prepare(QCoreApplication &app)
 {
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     static QTranslator *qt = nullptr;
+    static bool loaded = false;
     if (!qt) {
         qt = new QTranslator(&app);
-        if (qt->load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        loaded = qt->load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (loaded)
             app.installTranslator(qt);
     }
+    DialogText::Prepare(app, loaded ? qt : nullptr);
     if (!qobject_cast<QApplication *>(&app))
         return;
     // The window fonts of the design map to the Nanum fonts.

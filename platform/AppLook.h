@@ -11,8 +11,8 @@ class QRect;
 // The set-up and look that the program and every outside program share.
 namespace AppLook {
 
-// Korean texts of Qt's own boxes and buttons (확인, 취소, 예, 아니요), the Korean locale, and for
-// a program with windows: the window fonts of the design mapped to the Nanum fonts, one interface
+// Korean texts of Qt's own boxes, buttons and dialogs (확인, 취소, 예, 아니요; see DialogText), the
+// Korean locale, and for a program with windows: the window fonts of the design mapped to the Nanum fonts, one interface
 // font, the program's icon on every window, readable highlighted rows, and the style that fits
 // captions into their controls and greys out disabled captions whatever their own colour.
 void Prepare(QCoreApplication &app);
@@ -29,6 +29,16 @@ QString InterfaceFamily();
 // letters. It shrinks to half its size at most; text that would need more is far longer than
 // its place was made for and is left to be cut as before.
 QFont FitFont(const QFont &font, const QRect &rect, int flags, const QString &text);
+
+// A one-line caption that must not be cut, such as the closed drop-down list's: drawn as FitFont
+// draws it; a text too long even for the smallest font is drawn in that font with its end put
+// in "…" (`elided`), and its owner shows the whole text as a tip.
+struct FittedCaption {
+    QFont font;
+    QString text;
+    bool elided = false;
+};
+FittedCaption FitCaption(const QFont &font, const QRect &rect, int flags, const QString &text);
 
 // Contrast ratio of two colours (1 to 21), as the readability guidelines compute it.
 double Contrast(const QColor &a, const QColor &b);

@@ -73,8 +73,9 @@ static void mainBG()
     save(img, "mainbg.jpg", 90);
 }
 
-// The login window's background: title art and the labels beside the id and password boxes
-// (window 356 x 116; id box at 82,42, password box at 230,42, both 21 high).
+// The login window's background: title art and the label beside the password box (window
+// 356 x 116; password box at 230,42, 21 high). The id box at 82,42 is hidden: nothing is drawn
+// for it.
 static void loginBG()
 {
     QImage img(356, 116, QImage::Format_RGB32);
@@ -96,7 +97,6 @@ static void loginBG()
     p.fillRect(QRect(0, 34, 356, 2), QColor(185, 220, 185));
     p.setPen(QColor(3, 55, 6));
     p.setFont(font(12, true));
-    p.drawText(QRect(10, 42, 68, 21), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("아이디"));
     p.drawText(QRect(170, 42, 56, 21), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("비밀번호"));
     p.setPen(QColor(110, 110, 110));
     p.setFont(font(11));

@@ -5,6 +5,8 @@
 #include "InkProbe.h"
 #include "controls/VXCombo.h"
 #include "core/AppStart.h"
+#include "core/modAreaPart.h"
+#include "core/modTwips.h"
 #include "platform/ChameleonButton.h"
 #include "platform/SSPanel.h"
 #include <QCheckBox>
@@ -90,6 +92,8 @@ private slots:
     void captionFits_data();
     void captionFits();
     void menuRowsKeepSize();
+    void closedComboTooNarrow_data();
+    void closedComboTooNarrow();
 };
 
 void TstLook::captionFits_data()
@@ -159,6 +163,65 @@ void TstLook::menuRowsKeepSize()
         QVERIFY2(qAbs(ink.width() - want) <= 2, qPrintable(QString("%1: %2 wide, whole %3").arg(rows[i]).arg(ink.width()).arg(want)));
     }
     menu.close();
+}
+
+void TstLook::closedComboTooNarrow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<double>("room"); // the text field as a share of the caption's natural width
+    QTest::addColumn<bool>("dots");
+    for (const char *kind : {"two-column", "office"}) {
+        QTest::newRow(QByteArray(kind) + ": far too long, in dots") << kind << "5 광주광역시서구지사장" << 0.4 << true;
+        QTest::newRow(QByteArray(kind) + ": a little long, smaller") << kind << "5 광주광역시서구지사장" << 0.8 << false;
+        QTest::newRow(QByteArray(kind) + ": fits") << kind << "1 본사" << 1.5 << false;
+    }
+}
+
+// A chosen row far wider than the closed list is drawn in the smallest font with its end in
+// dots, never cut at the edge, and the pointer resting on it shows the whole row as a tip.
+void TstLook::closedComboTooNarrow()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(double, room);
+    QFETCH(bool, dots);
+    QWidget host;
+    QComboBox *c = nullptr;
+    QWidget *box = nullptr;
+    if (kind == "two-column") {
+        auto *v = new VXCombo(&host);
+        v->AddItem(caption);
+        v->setListIndex(0);
+        c = v->cmbMain();
+        box = v;
+    } else {
+        c = MakeAreaPartCombo(&host, DesignFont("굴림", 12, true));
+        c->addItem(caption, 5);
+        c->setCurrentIndex(0);
+        box = c;
+    }
+    box->resize(200, box->height());
+    host.resize(400, 60);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const int natural = QFontMetrics(c->font()).horizontalAdvance(caption);
+    box->resize(box->width() + int(natural * room) - closedCombo(c).field.width(), box->height());
+    settle();
+    const ClosedCombo seen = closedCombo(c);
+    const QString where = QString("ink %1..%2 in %3..%4").arg(seen.ink.left).arg(seen.ink.right).arg(seen.field.left()).arg(seen.field.right());
+    QVERIFY(seen.ink.any());
+    QVERIFY2(!seen.ink.touches(seen.field.right()), qPrintable("cut at the edge: " + where));
+    QString why;
+    if (dots) {
+        QVERIFY2(!wholeCaption(seen.ink, caption, c->font(), &why), qPrintable(why));
+        // Dots after as much of the row as the smallest font lets in.
+        QVERIFY2(seen.ink.width() >= seen.field.width() * 2 / 3, qPrintable(where));
+        QCOMPARE(seen.tip, caption);
+    } else {
+        QVERIFY2(wholeCaption(seen.ink, caption, c->font(), &why), qPrintable(why));
+        QCOMPARE(seen.tip, QString());
+    }
 }
 
 QTEST_MAIN(TstLook)

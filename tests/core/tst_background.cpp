@@ -1,6 +1,8 @@
 // The main window's background: colour, tiled or centred logo, the seven commands, and the
 // login window's background picture.
+#include "InkProbe.h"
 #include "TestEnv.h"
+#include "core/FrmLogin.h"
 #include "core/frmMain.h"
 #include "core/modCMDialog.h"
 #include "core/modCompileEnv.h"
@@ -84,6 +86,8 @@ private slots:
     void changeColour();
     void minimisedDrawsNothing();
     void loginBackground();
+    void loginPictureNoLabelForHiddenId_data();
+    void loginPictureNoLabelForHiddenId();
 };
 
 void TstBackground::defaultsTileTheDefaultLogo()
@@ -377,6 +381,44 @@ void TstBackground::loginBackground()
     LoadLoginBG(&second);
     const QImage got = second.palette().brush(second.backgroundRole()).texture().toImage();
     QVERIFY(qRed(got.pixel(10, 10)) > 240 && qGreen(got.pixel(10, 10)) < 20);
+}
+
+void TstBackground::loginPictureNoLabelForHiddenId_data()
+{
+    QTest::addColumn<bool>("earlierPicture"); // the folder still holds an earlier version's default
+    QTest::newRow("new program folder") << false;
+    QTest::newRow("earlier default picture in the folder") << true;
+}
+
+// The id box is hidden: the picture behind the login window shows no label beside nothing.
+void TstBackground::loginPictureNoLabelForHiddenId()
+{
+    QFETCH(bool, earlierPicture);
+    const QString stored = env->home() + "/Image/loginbg.jpg";
+    const QString earlier = qEnvironmentVariable("PELMORA_SOURCE_DIR") + "/tests/core/data/loginbg-earlier.jpg";
+    if (earlierPicture) {
+        QVERIFY(QDir().mkpath(env->home() + "/Image"));
+        QVERIFY(QFile::copy(earlier, stored));
+    }
+    SetProgramEndHandler([] {});
+    FrmLogin login;
+    login.Load();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QVERIFY(!login.txtUser->isVisible());
+    const QImage drawn = drawnImage(&login);
+    const QRect id = login.txtUser->geometry(), pass = login.txtPass->geometry();
+    // Left of the password's label, across the id box's row: the picture's plain ground.
+    const QRect idRow(0, id.top(), id.right() + 1, id.height());
+    const Ink stray = inkIn(drawn, idRow);
+    QVERIFY2(!stray.any(), qPrintable(QString("ink at %1..%2 in the id box's row").arg(stray.left).arg(stray.right)));
+    // The password's label is drawn.
+    QVERIFY(inkIn(drawn, QRect(id.right() + 1, pass.top(), pass.left() - id.right() - 1, pass.height())).any());
+    if (earlierPicture) {
+        QFile a(stored), b(earlier);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll() != b.readAll());
+    }
+    SetProgramEndHandler(nullptr);
 }
 
 QTEST_MAIN(TstBackground)

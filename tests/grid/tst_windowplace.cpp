@@ -1,6 +1,7 @@
-// A stored window position that lies out of sight (saved on a larger screen or on a monitor
-// since removed): the list window opens with its title bar on the main window's client area,
-// and the settings file keeps the stored value until the user moves the window.
+// A stored window place or size that does not fit (saved on a larger screen or on a monitor
+// since removed): the list window opens within the main window's client area with its whole
+// title bar in sight, and the settings file keeps the stored value until the user moves or
+// resizes the window.
 #include "MdiHost.h"
 #include "TestEnv.h"
 #include "core/modFormIni.h"
@@ -58,6 +59,7 @@ private slots:
     void titleBarStaysInSight_data();
     void titleBarStaysInSight();
     void movedWindowStoresItsNewPlace();
+    void windowOfItsOwnFitsTheScreen();
     void screenEdges_data();
     void screenEdges();
     void dialogNextToAControlNearTheEdge();
@@ -68,13 +70,17 @@ void TstWindowPlace::titleBarStaysInSight_data()
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
     QTest::addColumn<bool>("moved");
     // Twips; the client area is under 1000 x 700 pixels (15 000 x 10 500 twips at 96 dpi).
-    QTest::newRow("in sight: kept as stored") << "600" << "300" << "9000" << false;
-    QTest::newRow("right of the area (second monitor)") << "40000" << "300" << "9000" << true;
-    QTest::newRow("below the area (larger screen)") << "600" << "30000" << "9000" << true;
-    QTest::newRow("both, far away") << "999999" << "999999" << "9000" << true;
-    QTest::newRow("wider than the area: its left end shows") << "20000" << "300" << "20000" << true;
+    QTest::newRow("in sight: kept as stored") << "600" << "300" << "9000" << "7000" << false;
+    QTest::newRow("right of the area (second monitor)") << "40000" << "300" << "9000" << "7000" << true;
+    QTest::newRow("below the area (larger screen)") << "600" << "30000" << "9000" << "7000" << true;
+    QTest::newRow("both, far away") << "999999" << "999999" << "9000" << "7000" << true;
+    QTest::newRow("wider than the area") << "20000" << "300" << "20000" << "7000" << true;
+    QTest::newRow("1920 pixels wide at the left edge") << "15" << "300" << "28800" << "7000" << true;
+    QTest::newRow("taller than the area") << "600" << "300" << "9000" << "16000" << true;
+    QTest::newRow("larger both ways") << "600" << "300" << "28800" << "16000" << true;
 }
 
 void TstWindowPlace::titleBarStaysInSight()
@@ -82,9 +88,10 @@ void TstWindowPlace::titleBarStaysInSight()
     QFETCH(QString, left);
     QFETCH(QString, top);
     QFETCH(QString, width);
+    QFETCH(QString, height);
     QFETCH(bool, moved);
     TestEnv env;
-    store(left, top, width, "7000");
+    store(left, top, width, height);
     const QStringList before = stored();
     {
         Host host;
@@ -93,11 +100,16 @@ void TstWindowPlace::titleBarStaysInSight()
         QTRY_VERIFY(w->IsLoaded());
         const QRect area = host.mdi->viewport()->rect();
         const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-        const QRect bar(sub->x(), sub->y(), qMin(sub->width(), area.width()), title);
-        QVERIFY2(area.contains(bar), qPrintable(QString("%1,%2 in %3x%4").arg(sub->x()).arg(sub->y()).arg(area.width()).arg(area.height())));
-        // The size stays as stored.
-        QCOMPARE(sub->width(), TwipsToPxX(width.toDouble()));
-        QCOMPARE(sub->height(), TwipsToPxY(7000));
+        // The whole title bar, its buttons at the right end included.
+        const QRect bar(sub->x(), sub->y(), sub->width(), title);
+        const QString seen = QString("%1,%2 %3x%4 in %5x%6").arg(sub->x()).arg(sub->y()).arg(sub->width())
+                                 .arg(sub->height()).arg(area.width()).arg(area.height());
+        QVERIFY2(area.contains(bar), qPrintable(seen));
+        // The stored size where the area has room for it, else the area's.
+        QCOMPARE(sub->width(), qMin(TwipsToPxX(width.toDouble()), area.width()));
+        QCOMPARE(sub->height(), qMin(TwipsToPxY(height.toDouble()), area.height()));
+        if (sub->height() == area.height())
+            QVERIFY2(area.contains(sub->geometry()), qPrintable(seen));
         if (!moved) {
             QCOMPARE(sub->x(), TwipsToPxX(left.toDouble()));
             QCOMPARE(sub->y(), TwipsToPxY(top.toDouble()));
@@ -120,6 +132,26 @@ void TstWindowPlace::movedWindowStoresItsNewPlace()
     const FormGeometry g = CurrentFormGeometry(w);
     sub->close();
     QCOMPARE(stored().mid(0, 2), (QStringList{QString::number(g.left, 'g', 7), QString::number(g.top, 'g', 7)}));
+}
+
+// A window of its own (not in the main window) stored larger than the screen fits the screen.
+void TstWindowPlace::windowOfItsOwnFitsTheScreen()
+{
+    TestEnv env;
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const double twX = TwipsPerPixelX(), twY = TwipsPerPixelY();
+    store(QString::number(avail.width() * twX / 2), QString::number(avail.height() * twY / 3),
+          QString::number(avail.width() * twX * 3), QString::number(avail.height() * twY * 2));
+    QWidget w;
+    w.setObjectName("FrmRPT_car1");
+    w.setGeometry(avail.left() + 40, avail.top() + 40, 300, 200);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    LoadFormIni(&w);
+    QTRY_VERIFY2(avail.contains(w.frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4").arg(w.frameGeometry().x()).arg(w.frameGeometry().y())
+                                .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
+    QVERIFY(w.width() > avail.width() * 3 / 4);
 }
 
 void TstWindowPlace::screenEdges_data()

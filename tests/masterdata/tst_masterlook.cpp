@@ -51,6 +51,7 @@ private slots:
     void searchFieldRowsWhole();
     void deleteButtonGreyWhenDisabled();
     void officeListReadable();
+    void longOfficeNameNotCut();
 };
 
 void TstMasterLook::searchFieldRowsWhole_data()
@@ -137,6 +138,27 @@ void TstMasterLook::officeListReadable()
         QVERIFY2(qAbs(row.width() - want) <= 2, qPrintable(QString("%1: %2 wide, whole %3").arg(text).arg(row.width()).arg(want)));
     }
     w->cmbAreaPart->hidePopup();
+}
+
+// An office name of ten syllables in the closed office list: not cut at the edge of the box;
+// put in dots when it cannot be drawn whole, with the whole name as the box's tip.
+void TstMasterLook::longOfficeNameNotCut()
+{
+    addOffice(5, "광주광역시서구지사장");
+    Host host;
+    FBCar_admin *w = openList(host);
+    QVERIFY(w);
+    const QString caption = "5 광주광역시서구지사장";
+    w->cmbAreaPart->setCurrentIndex(w->cmbAreaPart->findData(5));
+    QCOMPARE(w->cmbAreaPart->currentText(), caption);
+    QTest::qWait(20);
+    const ClosedCombo seen = closedCombo(w->cmbAreaPart);
+    QVERIFY(seen.ink.any());
+    QVERIFY2(!seen.ink.touches(seen.field.right()),
+             qPrintable(QString("cut: ink up to %1 of %2").arg(seen.ink.right).arg(seen.field.right())));
+    QString why;
+    if (!wholeCaption(seen.ink, caption, w->cmbAreaPart->font(), &why))
+        QCOMPARE(seen.tip, caption);
 }
 
 QTEST_MAIN(TstMasterLook)

@@ -130,6 +130,8 @@ private slots:
     void officeListReadable();
     void totalBarUnderGrid_data();
     void totalBarUnderGrid();
+    void longOfficeNameNotCut_data();
+    void longOfficeNameNotCut();
 };
 
 void TstSlipLook::weekdayOnlyOfRealDate_data()
@@ -271,6 +273,31 @@ void TstSlipLook::totalBarUnderGrid()
     QCOMPARE(g->MaxRows(), 1);
     QTRY_COMPARE(barOffUnderGrid(w), QString());
     QCOMPARE(boxes.texts(), QStringList{"선택된 내역을 삭제하시겠습니까?"});
+}
+
+void TstSlipLook::longOfficeNameNotCut_data() { officeListReadable_data(); }
+
+// An office name of ten syllables in the closed office list: not cut at the edge of the box;
+// put in dots when it cannot be drawn whole, with the whole name as the box's tip.
+void TstSlipLook::longOfficeNameNotCut()
+{
+    QFETCH(QString, window);
+    gConn->exec("INSERT INTO office (code, name) VALUES (5, '광주광역시서구지사장')");
+    LoadAreaPartNames();
+    QWidget *w = openShown(window);
+    auto *combo = w->findChild<QComboBox *>("cmbAreaPart");
+    QVERIFY(combo);
+    const QString caption = "5 광주광역시서구지사장";
+    combo->setCurrentIndex(combo->findData(5));
+    QCOMPARE(combo->currentText(), caption);
+    QTest::qWait(20);
+    const ClosedCombo seen = closedCombo(combo);
+    QVERIFY(seen.ink.any());
+    QVERIFY2(!seen.ink.touches(seen.field.right()),
+             qPrintable(QString("cut: ink up to %1 of %2").arg(seen.ink.right).arg(seen.field.right())));
+    QString why;
+    if (!wholeCaption(seen.ink, caption, combo->font(), &why))
+        QCOMPARE(seen.tip, caption);
 }
 
 QTEST_MAIN(TstSlipLook)

@@ -2,10 +2,15 @@
 // Reads what a widget really drew: the pixels of a region that stand out from its most common
 // colour (its background) are the ink of its text.
 #include "platform/AppLook.h"
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QHash>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QRect>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 #include <QWidget>
 
 struct Ink {
@@ -109,4 +114,31 @@ inline bool wholeCaption(const Ink &ink, const QString &caption, const QFont &fo
     *why = QString("ink %1 px %2 wide; the whole caption at %3 of its size: %4 px")
                .arg(ink.count).arg(ink.width()).arg(scale).arg(same.count);
     return ink.any() && scale >= 0.45 && qAbs(ink.count - same.count) <= same.count / 4;
+}
+
+// The closed drop-down list as drawn: the ink in its text field and the tip it shows when the
+// pointer rests on it (empty for none).
+struct ClosedCombo {
+    Ink ink;
+    QRect field;
+    QString tip;
+};
+
+inline ClosedCombo closedCombo(QComboBox *c)
+{
+    ClosedCombo seen;
+    QStyleOptionComboBox o;
+    o.initFrom(c);
+    o.frame = c->hasFrame();
+    o.subControls = QStyle::SC_All;
+    // The style draws the chosen row one pixel inside the field, clipped there.
+    seen.field = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).adjusted(1, 0, -1, 0);
+    seen.ink = inkIn(drawnImage(c), seen.field);
+    QToolTip::hideText();
+    const QPoint at = seen.field.center();
+    QHelpEvent help(QEvent::ToolTip, at, c->mapToGlobal(at));
+    QCoreApplication::sendEvent(c, &help);
+    seen.tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return seen;
 }

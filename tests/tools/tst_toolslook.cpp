@@ -2,11 +2,17 @@
 // the set-up every main() runs, then the closing box of a tool and the program's own boxes.
 #include "TestEnv.h"
 #include "core/AppStart.h"
+#include "core/modCMDialog.h"
 #include "core/modMsgBox.h"
 #include "platform/AppLook.h"
 #include "platform/RegistryStore.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -74,6 +80,8 @@ private slots:
     void boxesReadKorean();
     void setUpTwiceKeepsOneStyle();
     void downloadErrorReadsKorean();
+    void fileDialogsReadKorean_data();
+    void fileDialogsReadKorean();
 };
 
 void TstToolsLook::boxesReadKorean_data()
@@ -152,6 +160,77 @@ void TstToolsLook::downloadErrorReadsKorean()
     QVERIFY2(lines.size() >= 3, qPrintable(err));
     QCOMPARE(lines[0], QString("새 버전을 내려받지 못했습니다."));
     QVERIFY2(hasHangul(lines.last()), qPrintable(lines.last()));
+}
+
+void TstToolsLook::fileDialogsReadKorean_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("disk backup: folder to back up to") << "backup folder";
+    QTest::newRow("background: logo picture") << "picture";
+    QTest::newRow("print to file: file name") << "save";
+}
+
+// The file and folder dialogs, opened as the program and its outside programs open them, with
+// the Korean words in their texts and in their file list: a folder's kind and its date.
+void TstToolsLook::fileDialogsReadKorean()
+{
+    QFETCH(QString, dialog);
+    TestEnv env;
+    const QString dir = env.root() + "/보관";
+    QVERIFY(QDir().mkpath(dir + "/USB"));
+    struct {
+        QStringList texts;
+        QString kind, date, dateWanted;
+        bool listed = false;
+    } seen;
+    QTimer poll;
+    poll.setInterval(20);
+    int waited = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible())
+            return;
+        auto *tree = dlg->findChild<QTreeView *>();
+        QAbstractItemModel *m = tree ? tree->model() : nullptr;
+        if (m && dlg->directory().absolutePath() != dir)
+            dlg->setDirectory(dir);
+        const QModelIndex root = tree ? tree->rootIndex() : QModelIndex();
+        int row = -1;
+        for (int r = 0; m && r < m->rowCount(root); ++r)
+            if (m->index(r, 0, root).data().toString() == "USB")
+                row = r;
+        if (row < 0 && ++waited < 250)
+            return; // the list is read in the background
+        poll.stop();
+        if (row >= 0) {
+            seen.listed = true;
+            seen.kind = m->index(row, 2, root).data().toString();
+            seen.date = m->index(row, 3, root).data().toString();
+            seen.dateWanted = QLocale(QLocale::Korean).toString(QFileInfo(dir + "/USB").lastModified(), QLocale::ShortFormat);
+            for (int c = 0; c < m->columnCount(root); ++c)
+                seen.texts << m->headerData(c, Qt::Horizontal).toString();
+        }
+        for (QLabel *l : dlg->findChildren<QLabel *>())
+            if (l->isVisible() && !l->text().isEmpty())
+                seen.texts << l->text();
+        for (QPushButton *b : dlg->findChildren<QPushButton *>())
+            if (b->isVisible())
+                seen.texts << b->text();
+        dlg->reject();
+    });
+    poll.start();
+    if (dialog == "backup folder") // as the backup program asks for the disk backup's folder
+        QFileDialog::getExistingDirectory(nullptr, QStringLiteral("백업할 폴더를 선택하세요"), dir);
+    else if (dialog == "picture")
+        ShowOpenDialog(nullptr, QStringLiteral("Logo 이미지 변경"), QString(), QString());
+    else // as the print dialog asks for the file to print to
+        QFileDialog::getSaveFileName(nullptr, QStringLiteral("파일로 인쇄"), dir);
+    QVERIFY2(seen.listed, "the dialog never listed the folder");
+    QCOMPARE(seen.kind, QString("폴더"));
+    QCOMPARE(seen.date, seen.dateWanted);
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{3,}"));
+    for (const QString &t : seen.texts)
+        QVERIFY2(!t.contains(latin) && hasHangul(t), qPrintable("not Korean: " + t));
 }
 
 QTEST_MAIN(TstToolsLook)
