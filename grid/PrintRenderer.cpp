@@ -63,6 +63,24 @@ void drawWords(QPainter &p, const QPointF &baseline, const QString &s, const QFo
     }
 }
 
+// A number too wide for its cell is printed smaller, never cut: cut, it would read as another
+// number.
+void fitNumber(QPainter &p, const QString &text, double width)
+{
+    QFont f = p.font();
+    double w = QFontMetricsF(f).horizontalAdvance(text);
+    if (w <= width || width <= 0 || f.pixelSize() <= 1)
+        return;
+    int px = std::max(1, int(f.pixelSize() * width / w));
+    for (;; --px) {
+        f.setPixelSize(px);
+        w = QFontMetricsF(f).horizontalAdvance(text);
+        if (w <= width || px <= 1)
+            break;
+    }
+    p.setFont(f);
+}
+
 // A cell's text, one or more lines, aligned in its rectangle.
 void drawAligned(QPainter &p, const QRectF &r, Qt::Alignment align, const QString &text)
 {
@@ -345,9 +363,12 @@ void PrintRenderer::paintCells(QPainter &p, const Band &colBand, const Band &row
             if (!cell.text.isEmpty() && !mergedUp) {
                 p.save();
                 p.setClipRect(rect);
+                const QRectF inner = rect.adjusted(kCellPad * s, 0, -kCellPad * s, 0);
                 p.setFont(cellFont(cell.font, s));
+                if (cell.number)
+                    fitNumber(p, cell.text, inner.width());
                 p.setPen(m_props.PrintColor && cell.fore.isValid() ? cell.fore : QColor(Qt::black));
-                drawAligned(p, rect.adjusted(kCellPad * s, 0, -kCellPad * s, 0), cell.align, cell.text);
+                drawAligned(p, inner, cell.align, cell.text);
                 p.restore();
             }
             if (m_props.PrintGrid) {

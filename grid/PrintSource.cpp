@@ -41,6 +41,7 @@ PrintCell GridPrintSource::Cell(int row, int col) const
     c.font = f.font;
     c.back = m_grid.DrawBackColor(col, r);
     c.fore = m_grid.DrawForeColor(col, r);
+    c.number = f.cellType == Spread::CellTypeNumber && col >= 1 && r >= 1;
     return c;
 }
 

@@ -18,6 +18,7 @@ struct PrintCell
     QFont font;                                      // point size
     QColor back;                                     // invalid: none
     QColor fore;                                     // invalid: black
+    bool number = false;                             // printed smaller rather than cut
 };
 
 class PrintSource

@@ -2,6 +2,7 @@
 #include "grid/fpSpread.h"
 #include "core/modMerulin.h"
 #include <cmath>
+#include <limits>
 
 double gDefRowHeight = 0;
 int gDefFontSize = 0;
@@ -117,6 +118,14 @@ void SetNumberCell(SpreadSheet *spr, long col, long decPlaces, bool bVCenter, lo
     if (bNegRed) spr->SetTypeNegRed(true);
 }
 
+void SetSumRange(SpreadSheet *spr, long col, long row)
+{
+    if (!spr) return;
+    at(spr, col, row);
+    spr->SetTypeNumberMax(std::numeric_limits<double>::max());
+    spr->SetTypeNumberMin(-std::numeric_limits<double>::max());
+}
+
 void SetIntegerColumn(SpreadSheet *spr, long col, bool bVCenter)
 {
     if (!spr) return;
@@ -208,6 +217,7 @@ void AddTotalRow(SpreadSheet *spr, long labelCol, bool bBold, const QVariant &vT
     spr->SetBackColor(TotalBackColor());
     spr->SetLock(true);
     spr->SetBlockMode(false);
+    SetSumRange(spr, -1, last);
     if (last > 1) spr->SetRowHeight(last, spr->RowHeight(last - 1));
     if (bBold) boldRow(spr, last);
 }
@@ -248,6 +258,7 @@ void InsertSubTotalRow(SpreadSheet *spr, long row, bool bBold, bool bNoInsert, b
     at(spr, 0, row);
     spr->SetCellTag(kSubTot);
     SetRowLock(spr, row, true, true);
+    SetSumRange(spr, -1, row);
     if (bBold) boldRow(spr, row);
     if (bColor) {
         block(spr, 1, row, spr->MaxCols(), row);

@@ -43,6 +43,11 @@ void SetColumnLock(SpreadSheet *spr, long col, bool bSetColor, bool bLock);
 void SetRowLock(SpreadSheet *spr, long row, bool bSetColor, bool bLock);
 void ApplyDefaultGridLook(SpreadSheet *spr);
 
+// Number cells that hold sums (col, row as the address registers take them: -1 all): a sum of
+// many lines goes beyond what one line's cell takes, so they refuse no value. A sum wider than
+// its cell is drawn as '#' signs with the value as tip.
+void SetSumRange(SpreadSheet *spr, long col, long row);
+
 // Total bar under a slip grid, total row of a report, their formulas.
 void SetupTotalSheet(SpreadSheet *sprTotal, const SpreadSheet *sprMain, long labelCol);
 void AddTotalRow(SpreadSheet *spr, long labelCol, bool bBold, const QVariant &vText);

@@ -80,6 +80,9 @@ void RptWindow::InitSpread()
     for (long c : numberCols)
         columns[c - 1].decPlaces = gDecPlace;
     ApplyGridColumns(s, columns, false);
+    // Every figure of a report is a sum of slip lines, beyond what one line's cell takes.
+    for (long c : numberCols)
+        SetSumRange(s, c, -1);
     s->SetColWidth(0, 3.5);
     s->SetRowHeight(-1, 12);
     s->SetRowHeight(0, 13.3);

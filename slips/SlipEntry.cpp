@@ -113,11 +113,7 @@ void SlipEntry::InitSpread()
     SetupTotalSheet(spTotal, spList, 1);
     for (const auto &p : m_design.sums) {
         SetNumberCell(spTotal, p.first, m_design.columns[p.first - 1].decPlaces, true, -1, true);
-        // A sum of many lines goes beyond what one line's cell takes; the bar shows it whole.
-        spTotal->SetCol(p.first);
-        spTotal->SetRow(-1);
-        spTotal->SetTypeNumberMax(1e15);
-        spTotal->SetTypeNumberMin(-1e15);
+        SetSumRange(spTotal, p.first, -1);
     }
 }
 

@@ -128,15 +128,17 @@ void TstFindFldList::conditions_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariantList>("params");
     QTest::newRow("none") << QList<int>() << "x" << "" << QVariantList();
-    QTest::newRow("begins with") << QList<int>({0}) << "01" << "code LIKE ?" << QVariantList({"01%"});
+    QTest::newRow("begins with") << QList<int>({0}) << "01" << "code LIKE ? ESCAPE '\\'" << QVariantList({"01%"});
     QTest::newRow("three rows in order, two names in one")
-        << QList<int>({0, 1, 2}) << "ab" << "code LIKE ? OR carno LIKE ? OR (dname LIKE ? OR bigo LIKE ?)"
+        << QList<int>({0, 1, 2}) << "ab" << "code LIKE ? ESCAPE '\\' OR carno LIKE ? ESCAPE '\\' OR (dname LIKE ? ESCAPE '\\' OR bigo LIKE ? ESCAPE '\\')"
         << QVariantList({"ab%", "%ab%", "%ab%", "%ab%"});
     QTest::newRow("phone number dashed") << QList<int>({3}) << "01012345678" << "hpno = ?" << QVariantList({"010-1234-5678"});
     QTest::newRow("phone, 4 characters") << QList<int>({3}) << "1234" << "hpno = ?" << QVariantList({"1234"});
     QTest::newRow("phone as typed with dashes") << QList<int>({3}) << "02-1234-5678" << "hpno = ?" << QVariantList({"02-1234-5678"});
-    QTest::newRow("quote stays a value") << QList<int>({1}) << "a'; DROP TABLE car; --" << "carno LIKE ?"
+    QTest::newRow("quote stays a value") << QList<int>({1}) << "a'; DROP TABLE car; --" << "carno LIKE ? ESCAPE '\\'"
                                          << QVariantList({"%a'; DROP TABLE car; --%"});
+    QTest::newRow("wildcards as typed") << QList<int>({1}) << "5_0%" << "carno LIKE ? ESCAPE '\\'"
+                                        << QVariantList({"%5\\_0\\%%"});
 }
 
 void TstFindFldList::conditions()
@@ -180,6 +182,8 @@ void TstFindFldList::conditionsRunOnDatabase()
     f.lstFindFld->item(0)->setCheckState(Qt::Checked);
     QCOMPARE(codes(QStringLiteral("1")), QStringList({"1001"}));
     QCOMPARE(codes(QStringLiteral("0' OR '1'='1")), QStringList());
+    // "_" is no wildcard: it stands for itself, not for any one character.
+    QCOMPARE(codes(QStringLiteral("_0")), QStringList());
 }
 
 QTEST_MAIN(TstFindFldList)

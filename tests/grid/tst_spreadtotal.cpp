@@ -54,6 +54,7 @@ private slots:
     void subtotalLabelInKeyColumn();
     void subtotalRowInsideGroupAddsNothing();
     void subtotalKeepsNetIncomeColumnFormula();
+    void sumsBeyondOneLinesLimit();
     void totalRow();
     void totalRowOnEmptyGrid();
     void columnTotalFormula();
@@ -324,6 +325,25 @@ void TstSpreadTotal::totalBarRowHeaderFollowsGrid()
     QCOMPARE(bar.verticalHeader()->minimumWidth(), slip.verticalHeader()->minimumWidth());
     slip.SetMaxRows(3);
     QCOMPARE(bar.verticalHeader()->minimumWidth(), narrow);
+}
+
+// A line's cell takes up to 999,999,999,999; the subtotal and total rows over such lines
+// hold their whole sums.
+void TstSpreadTotal::sumsBeyondOneLinesLimit()
+{
+    SpreadSheet s;
+    buildReport(s, {"A", "A", "B"}, false, {0, 1000, 5});
+    QVERIFY(s.SetInteger(3, 1, 999999999999LL));
+    QVERIFY(!s.SetInteger(3, 2, 1000000000000LL));
+    AddTotalRow(&s, 1, true, QStringLiteral("[합 계]"));
+    SetColumnSumFormula(&s, 3);
+    QCOMPARE(s.CellText(3, 4), QStringLiteral("1000000001004"));
+    subtotal(s);
+    QCOMPARE(layout(s), (QStringList{"A=999999999999", "A=1000", "S:[일 계]=1000000000999", "B=5", "S:[일 계]=5",
+                                     "[합 계]=1000000001004"}));
+    QCOMPARE(s.DisplayText(3, 3), QStringLiteral("1,000,000,000,999"));
+    // Without its formula the total row keeps its sum, and takes a larger one.
+    QVERIFY(s.SetInteger(3, s.MaxRows(), 5000000000000LL));
 }
 
 void TstSpreadTotal::commonDesign()

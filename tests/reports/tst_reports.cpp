@@ -86,6 +86,8 @@ private slots:
     void buttonsInTheirBars();
     void printsThroughPreview();
     void exportsToExcel();
+    void sumsBeyondOneLine_data();
+    void sumsBeyondOneLine();
 
 private:
     QStringList notices();
@@ -531,6 +533,103 @@ void TstReports::exportsToExcel()
     QCOMPARE(cell(4, 6).toDouble(), 5520.0);
     // The grid is as it was.
     QCOMPARE(w->spList->MaxRows(), 4);
+}
+
+void TstReports::sumsBeyondOneLine_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QStringList>("rows");
+    const QString big = "999,999,999,999", sum = "1,000,000,000,999", all = "1,000,000,001,004",
+                  spent = "1,000,000,001,006";
+    QTest::newRow("car1") << 1
+                          << QStringList{"0009|2024-06-03|" + big + "|0|0|" + big + "|" + big + "|0",
+                                         "0009|2024-06-04|1,000|0|0|1,000|1,000|0",
+                                         "S |[차량계]|" + sum + "|0|0|" + sum + "|" + sum + "|0",
+                                         "0010|2024-06-03|5|0|0|5|7|-2", "S |[차량계]|5|0|0|5|7|-2",
+                                         "[합 계]||" + all + "|0|0|" + all + "|" + spent + "|-2"};
+    QTest::newRow("car2") << 2
+                          << QStringList{"2024-06-03|0009|" + big + "|0|0|" + big, "2024-06-03|0010|5|0|0|5",
+                                         "S |[일 계]|1,000,000,000,004|0|0|1,000,000,000,004",
+                                         "2024-06-04|0009|1,000|0|0|1,000", "S |[일 계]|1,000|0|0|1,000",
+                                         "[합 계]||" + all + "|0|0|" + all};
+    QTest::newRow("car3") << 3
+                          << QStringList{"0009|" + sum + "|" + sum + "|0|0|", "0010|5|5|0|0|",
+                                         "[합 계]|" + all + "|" + all + "|0|0|"};
+    QTest::newRow("car4") << 4
+                          << QStringList{"2024-06|1|0009|" + sum + "|0|0|" + sum + "|" + sum + "|0",
+                                         "2024-06|2|0010|5|0|0|5|7|-2",
+                                         "[합 계]|||" + all + "|0|0|" + all + "|" + spent + "|-2"};
+    QTest::newRow("car5") << 5
+                          << QStringList{"2024-06-03|0009|" + big + "|주유", "2024-06-03|0010|7|세차",
+                                         "S |[일 계]|1,000,000,000,006|", "2024-06-04|0009|1,000|식대",
+                                         "S |[일 계]|1,000|", "[합 계]||" + spent + "|"};
+    QTest::newRow("car6") << 6
+                          << QStringList{"0009|2024-06-03|" + big + "|주유", "0009|2024-06-04|1,000|식대",
+                                         "S [차량계]||" + sum + "|", "0010|2024-06-03|7|세차", "S [차량계]||7|",
+                                         "[합 계]||" + spent + "|"};
+    QTest::newRow("car7") << 7
+                          << QStringList{"2024-06-03|1,000,000,000,004|0|0|1,000,000,000,004|1,000,000,000,006|-2",
+                                         "2024-06-04|1,000|0|0|1,000|1,000|0",
+                                         "[합 계]|" + all + "|0|0|" + all + "|" + spent + "|-2"};
+}
+
+// Lines of the largest amount a slip line takes: every cell, subtotal and total holds its whole
+// sum; one too wide for its cell is drawn as '#' signs with the sum as tip; the Excel file and
+// the printed page hold the same sums.
+void TstReports::sumsBeyondOneLine()
+{
+    QFETCH(int, report);
+    QFETCH(QStringList, rows);
+    const qint64 big = 999999999999LL;
+    addSale(1, "2024-06-03", {{"0009", big, 0, 0, big}, {"0010", 5, 0, 0, 5}});
+    addSale(1, "2024-06-04", {{"0009", 1000, 0, 0, 1000}});
+    addExpense(1, "2024-06-03", {{"0009", "주유", big}, {"0010", "세차", 7}});
+    addExpense(1, "2024-06-04", {{"0009", "식대", 1000}});
+    std::unique_ptr<RptWindow> w(open(report));
+    w->hmDate->setText1("2024-06-01");
+    w->hmDate->setText2("2024-06-30");
+    runF5(w.get());
+    const fpSpread *s = w->spList;
+    QCOMPARE(gridText(s), rows);
+
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    int hashes = 0;
+    for (int r = 1; r <= s->MaxRows(); ++r)
+        for (int c = 1; c <= s->MaxCols(); ++c) {
+            const QString t = s->DisplayText(c, r);
+            if (t.isEmpty() || s->CellTypeAt(c, r) != Spread::CellTypeNumber)
+                continue;
+            const QString shown = s->ShownText(c, r);
+            if (shown == t)
+                continue;
+            QVERIFY2(!shown.isEmpty() && shown == QString(shown.size(), '#'), qPrintable(shown + " for " + t));
+            QCOMPARE(s->CellTip(c, r), t);
+            ++hashes;
+        }
+    QVERIFY(hashes > 0 || report == 3);
+
+    QString exported;
+    SetExcelFileOpener([&](const QString &path) { exported = path; });
+    BoxAnswerer boxes;
+    boxes.answer({"Yes"});
+    QTest::keyClick(w->spList, Qt::Key_F8);
+    SetExcelFileOpener({});
+    QVERIFY(!exported.isEmpty());
+    QString why;
+    const QJsonObject x = readXls(exported, qEnvironmentVariable("PELMORA_SOURCE_DIR") + "/tests/grid/xls_read.py", &why);
+    QVERIFY2(!x.isEmpty(), qPrintable(why));
+    const QJsonArray cells = x["sheets"].toArray()[0].toObject()["cells"].toArray();
+    QCOMPARE(cells.size(), s->MaxRows() + 1);
+    for (int r = 1; r <= s->MaxRows(); ++r)
+        for (int c = 1; c <= s->MaxCols(); ++c)
+            if (s->CellTypeAt(c, r) == Spread::CellTypeNumber && !s->DisplayText(c, r).isEmpty())
+                QCOMPARE(cells[r].toArray()[c - 1].toArray()[1].toDouble(), s->NumberAt(c, r));
+
+    const QString text = printkit::printThroughPreview(m_env->root() + "/report.pdf",
+                                                       [&] { QTest::keyClick(w->spList, Qt::Key_F7); });
+    QString total = rows.last();
+    total.replace('|', ' ');
+    QVERIFY2(text.simplified().contains(total.simplified()), qPrintable(text));
 }
 
 QTEST_MAIN(TstReports)
