@@ -317,7 +317,10 @@ QString ExportToExcelFile(fpSpread *spr, const QString &sSheetName, bool bUnlock
     if (res.folderFailed)
         MsgWarn(res.why);
     if (!res.path.isEmpty()) {
-        if (bOpen && !openExported(res.path))
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool opened = !bOpen || openExported(res.path);
+        QApplication::restoreOverrideCursor();
+        if (!opened)
             MsgInfo(QStringLiteral("엑셀 파일을 저장했습니다.\r\n%1\r\n\r\n"
                                    "이 파일을 열 프로그램을 찾지 못했습니다. 파일을 직접 열어 보십시오.")
                         .arg(QDir::toNativeSeparators(res.path)));

@@ -550,6 +550,14 @@ void TestPrintQueue::noDefaultQueueSaysPickOne()
     QString pdf, name;
     QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
     QCOMPARE(name, kTitle);
+
+    // The queue picked there is deleted too: the message names it as gone.
+    QVERIFY(CupsServer::ask(IPP_OP_CUPS_DELETE_PRINTER, kOtherQueue));
+    boxes.clear();
+    print([&](FrmSPPrint_PrintDlg *d) { pressPrint(d, &failedOpen); });
+    QVERIFY(failedOpen);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+        "프린터 'PelmoraOther'이(가) 없습니다.\r\n프린터 설정에서 다른 프린터를 고르십시오.")});
     QVERIFY(m_cups->restoreQueues().isEmpty());
     m_cups->stop();
 }
