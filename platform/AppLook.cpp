@@ -31,6 +31,8 @@ namespace {
 // Readable on white and under white text alike (contrast above 7:1 with white).
 const QColor kHighlight(0, 84, 153);
 const QColor kHighlightedText(255, 255, 255);
+// The smallest size a caption put in dots is drawn in.
+const qreal kReadablePoints = 7.5;
 
 bool fits(const QFontMetricsF &fm, const QRect &rect, int flags, const QString &text)
 {
@@ -247,6 +249,16 @@ FittedCaption FitCaption(const QFont &font, const QRect &rect, int flags, const 
     QFont f;
     if (shrinkToFit(font, rect, flags, text, &f))
         return {f, text, false};
+    // What is left of a text put in dots must be read, not only recognised: it is drawn at a
+    // readable size rather than at the smallest.
+    const bool points = font.pointSizeF() > 0;
+    const qreal size = points ? font.pointSizeF() : qreal(font.pixelSize());
+    const qreal readable = qMin(size, qMax(size / 2, points ? kReadablePoints : kReadablePoints * 4 / 3));
+    f = font;
+    if (points)
+        f.setPointSizeF(readable);
+    else
+        f.setPixelSize(qMax(1, int(readable)));
     return {f, QFontMetricsF(f).elidedText(text, Qt::ElideRight, rect.width()), true};
 }
 

@@ -31,8 +31,9 @@ QString InterfaceFamily();
 QFont FitFont(const QFont &font, const QRect &rect, int flags, const QString &text);
 
 // A one-line caption that must not be cut, such as the closed drop-down list's: drawn as FitFont
-// draws it; a text too long even for the smallest font is drawn in that font with its end put
-// in "…" (`elided`), and its owner shows the whole text as a tip.
+// draws it; a text too long even for the smallest font is drawn with its end put in "…"
+// (`elided`), at a readable 7.5 points (its own size when that is smaller), and its owner shows
+// the whole text as a tip.
 struct FittedCaption {
     QFont font;
     QString text;
