@@ -1,6 +1,5 @@
 #include "controls/ImeGuard.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -8,9 +7,10 @@
 
 namespace {
 
-// How long the late copy of a finished composition may take to come back.
-constexpr qint64 kLateCopyMs = 3000;
-
+// The input method answers a finished composition with a copy of its text, sent to whatever has
+// the focus when the copy arrives. It arrives after every event that was queued before it, so
+// however long the work started by the click takes (a save waiting for another computer), the
+// copy is the first text the input method sends after the finish without a key typed before it.
 class Guard : public QObject
 {
 public:
@@ -28,7 +28,23 @@ protected:
         case QEvent::TouchBegin:
             // The press reaches the window before its widgets, and the focus moves before the
             // widget sees it: finish here, at the first receiver.
+            m_finished.clear();
             finishComposition();
+            break;
+        case QEvent::FocusAboutToChange:
+            // A focus move that no press started (the wheel over a list, the program itself)
+            // has just finished the composition in the box it leaves.
+            if (o == m_composer && !m_finished.isEmpty())
+                m_lateCopy = m_finished;
+            m_finished.clear();
+            break;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            // A key typed: the input method's own answer to it may hold the same text.
+            if (e->spontaneous()) {
+                m_lateCopy.clear();
+                m_finished.clear();
+            }
             break;
         default:
             break;
@@ -39,17 +55,21 @@ protected:
 private:
     bool inputMethod(QObject *o, QInputMethodEvent *e)
     {
-        if (!m_lateCopy.isEmpty() && !m_finishing) {
-            if (!e->commitString().isEmpty() || !e->preeditString().isEmpty()) {
-                const bool copy = e->preeditString().isEmpty() && e->commitString() == m_lateCopy
-                                  && m_since.elapsed() < kLateCopyMs;
-                m_lateCopy.clear();
-                if (copy)
-                    return true;
-            }
+        const bool empty = e->commitString().isEmpty() && e->preeditString().isEmpty();
+        if (!m_lateCopy.isEmpty() && !m_finishing && !empty) {
+            const bool copy = e->preeditString().isEmpty() && e->commitString() == m_lateCopy;
+            m_lateCopy.clear();
+            if (copy)
+                return true;
         }
         if (m_finishing && o == m_composer && e->commitString() == m_preedit)
             m_committed = true;
+        if (!empty) {
+            // The composition given to its box whole: the focus may be about to move.
+            const bool finished = o == m_composer && !m_preedit.isEmpty() && e->preeditString().isEmpty()
+                                  && e->commitString() == m_preedit;
+            m_finished = finished && !m_finishing ? m_preedit : QString();
+        }
         m_composer = o;
         m_preedit = e->preeditString();
         return false;
@@ -65,16 +85,14 @@ private:
         QGuiApplication::inputMethod()->commit();
         m_finishing = false;
         // Only an input method that gave the text to the box now can send it a second time.
-        if (m_committed) {
+        if (m_committed)
             m_lateCopy = text;
-            m_since.start();
-        }
     }
 
     QPointer<QObject> m_composer;
     QString m_preedit;
-    QString m_lateCopy;
-    QElapsedTimer m_since;
+    QString m_finished; // the composition just committed whole, until the next key, press or text
+    QString m_lateCopy; // the text whose copy is still to come
     bool m_finishing = false;
     bool m_committed = false;
 };

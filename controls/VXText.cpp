@@ -585,6 +585,10 @@ void VXText::boxInputMethod(QInputMethodEvent *e)
     if (!e->commitString().isEmpty() && !Locked()) {
         const QList<uint> chars = e->commitString().toUcs4();
         for (uint c : chars) {
+            // A box for Latin letters keeps the input method away, but the text it commits after
+            // the focus has moved here still arrives: Hangul never belongs to this box.
+            if (m_imeMode == ImeLatin && QChar::script(c) == QChar::Script_Hangul)
+                continue;
             int ascii = int(c);
             emit KeyPress(ascii);
             if (!CharPasses(m_acceptType, ascii)) {

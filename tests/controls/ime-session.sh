@@ -56,8 +56,14 @@ if [ -z "$reason" ]; then
     if wait_for 10 test -s "$work/display"; then
         export DISPLAY=":$(head -n1 "$work/display")"
         wait_for 10 xdotool getmouselocation || reason="the X display did not answer"
-        # A display that was taken already answers too, but it is not ours.
+        # A display that was taken already answers too, but it is not ours. A display picked by
+        # Xvfb itself is always free; a named one is ours when its lock file names our server
+        # (which may not have given up yet).
         kill -0 "$xpid" 2>/dev/null || reason="Xvfb did not start on $DISPLAY"
+        if [ -n "${PELMORA_IME_DISPLAY:-}" ] \
+            && [ "$(tr -d ' \n' <"/tmp/.X$PELMORA_IME_DISPLAY-lock" 2>/dev/null)" != "$xpid" ]; then
+            reason="display $DISPLAY is taken"
+        fi
     else
         reason="Xvfb did not start"
     fi

@@ -1,22 +1,29 @@
 // Hangul typed through a real input method: ibus with its Hangul engine (두벌식) on an X display
-// of the test's own (ime-session.sh), keys and clicks sent as X events by xdotool into the real
-// windows. A click while a syllable is being composed leaves that syllable once, in the box
-// where it was typed; a box for Latin letters takes Latin letters while the input method is in
-// Hangul mode, and the next box is in Hangul mode again.
+// of the test's own (ime-session.sh), keys, clicks and the wheel sent as X events by xdotool into
+// the real windows. A click or a wheel that moves the focus while a syllable is being composed
+// leaves that syllable once, in the box where it was typed, also when the save that the click
+// starts waits seconds for another computer; a box for Latin letters takes Latin letters while
+// the input method is in Hangul mode, and the next box is in Hangul mode again.
 #include "../masterdata/MasterFixture.h"
 #include "../slips/SlipFixture.h"
 #include "controls/ImeGuard.h"
 #include "controls/VXText.h"
 #include "core/AppStart.h"
+#include "platform/ChameleonButton.h"
 #include "platform/RegistryStore.h"
 #include "grid/fpSpread.h"
 #include "masterdata/FBCar_save.h"
+#include "slips/FrmSlip_exp.h"
 #include "slips/FrmSlip_sale.h"
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <atomic>
+#include <future>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +50,50 @@ public:
     QHash<QObject *, QString> preedit;
     QStringList commits;
     QStringList trace;
+};
+
+// The input-method texts that reached one widget, after the program's own filters.
+class Received : public QObject
+{
+public:
+    explicit Received(QObject *o) { o->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent *>(e)->commitString().isEmpty())
+            commits << static_cast<QInputMethodEvent *>(e)->commitString();
+        return false;
+    }
+    QStringList commits;
+};
+
+// Another computer reads the database for a while, as a long report does: until it is done,
+// a save on this one waits.
+class LongReader
+{
+public:
+    LongReader(const TestEnv &env, int ms)
+    {
+        std::promise<void> reading;
+        std::future<void> started = reading.get_future();
+        m_thread = std::thread([this, &env, ms, p = std::move(reading)]() mutable {
+            DbConnection c;
+            c.open(env.dbFile(), env.key());
+            c.exec("BEGIN");
+            c.scalar("SELECT COUNT(*) FROM car");
+            p.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            m_over = true;
+            c.exec("COMMIT");
+        });
+        started.wait();
+    }
+    ~LongReader() { m_thread.join(); }
+    // The reader has finished: a save that is done now waited for it.
+    bool over() const { return m_over; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_over{false};
 };
 
 bool xdotool(const QStringList &args)
@@ -92,6 +143,9 @@ private slots:
     void initTestCase();
     void bareBoxes();
     void vehicleDialog();
+    void vehicleDialogSlowSave();
+    void wheelOntoCombo();
+    void slipGridNote_data();
     void slipGridNote();
 };
 
@@ -185,42 +239,135 @@ void TstIme::vehicleDialog()
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
 }
 
-// The trip slip: 야간운행 typed into the first line's 비고 and left with Enter; 검정 typed into
-// the second line's 비고 and left by a click on the first line while 정 is being composed.
-// Each line keeps its own note.
+// The vehicle dialog with 계속 등록하기: 부산 typed into the number box and 저장 clicked while 산
+// is being composed, with another computer reading for five seconds. The vehicle is stored once
+// the reader is done, the emptied dialog has nothing of 부산, and the code box takes Latin letters.
+void TstIme::vehicleDialogSlowSave()
+{
+    using namespace MasterFixture;
+    Env env;
+    addOffice(1, "본사");
+    LoadAreaPartNames();
+    RegistryStore::SaveSetting(gAppTitle, "Config", FBCar_save::AutoCodeKey(), "0");
+    FBCar_save d;
+    d.SetFormMode(1, nullptr, "1");
+    d.chkContinueAdd->setVisible(true);
+    d.chkContinueAdd->setChecked(true);
+    showActive(&d);
+    VXText *code = d.htField(0);
+    VXText *number = d.htField(1);
+    ImeLog log;
+    clickInto(code->txtBox());
+    QTRY_VERIFY(code->txtBox()->hasFocus());
+    typeKeys("ab12");
+    QTRY_COMPARE(code->Text(), QString("AB12"));
+    clickInto(number->txtBox());
+    QTRY_VERIFY(number->txtBox()->hasFocus());
+    typeKeys("qntks");
+    QTRY_COMPARE(log.preeditOf(number->txtBox()), QString("산"));
+    BoxAnswerer boxes;
+    {
+        LongReader reader(*env.env, 5000);
+        clickInto(d.btnSave);
+        QTRY_COMPARE_WITH_TIMEOUT(column("SELECT code || '|' || carno FROM car"), QStringList{"AB12|부산"}, 30000);
+        QVERIFY(reader.over());
+    }
+    QTRY_VERIFY(code->txtBox()->hasFocus());
+    letLateCopyPass(log, "산");
+    QCOMPARE(code->Text(), QString());
+    QCOMPARE(number->Text(), QString());
+    typeKeys("kl");
+    QTRY_COMPARE(code->Text(), QString("KL"));
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+// The mouse wheel over the office list moves the focus there while 산 is being composed in the
+// number box: the syllable stays in the number box, and the list gets no text.
+void TstIme::wheelOntoCombo()
+{
+    using namespace MasterFixture;
+    Env env;
+    addOffice(1, "본사");
+    LoadAreaPartNames();
+    FBCar_save d;
+    d.SetFormMode(1, nullptr, "1");
+    showActive(&d);
+    VXText *number = d.htField(1);
+    QComboBox *offices = d.cmbAreaPart;
+    ImeLog log;
+    Received reached(offices);
+    clickInto(number->txtBox());
+    QTRY_VERIFY(number->txtBox()->hasFocus());
+    typeKeys("qntks");
+    QTRY_COMPARE(log.preeditOf(number->txtBox()), QString("산"));
+    const QPoint g = offices->mapToGlobal(offices->rect().center());
+    QVERIFY(xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "4"}));
+    QTRY_VERIFY(offices->hasFocus());
+    QTRY_COMPARE(number->Text(), QString("부산"));
+    letLateCopyPass(log, "산");
+    QCOMPARE(reached.commits, QStringList());
+    QCOMPARE(number->Text(), QString("부산"));
+}
+
+void TstIme::slipGridNote_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<int>("busyMs"); // another computer reads this long while the line is saved
+    QTest::newRow("trip") << true << 0;
+    QTest::newRow("trip, slow save") << true << 5000;
+    QTest::newRow("expense") << false << 0;
+    QTest::newRow("expense, slow save") << false << 5000;
+}
+
+// The slip grids: 야간운행 typed into the first line's note and left with Enter; 검정 typed into
+// the second line's note and left by a click on the first line's note while 정 is being
+// composed, also while the save of the second line waits for another computer. Each line keeps
+// its own note.
 void TstIme::slipGridNote()
 {
+    QFETCH(bool, sale);
+    QFETCH(int, busyMs);
     SlipFixture f;
     QVERIFY(f.ready);
-    auto *w = new FrmSlip_sale;
+    SlipEntry *w = sale ? static_cast<SlipEntry *>(new FrmSlip_sale) : new FrmSlip_exp;
     w->setAttribute(Qt::WA_DeleteOnClose);
     showActive(w);
     fpSpread *g = w->spList;
-    auto cell = [g](int col, int row) { return g->visualRect(g->model()->index(row - 1, col - 1)).center(); };
-    auto notes = [] {
-        return MasterFixture::column("SELECT seq || '|' || COALESCE(bigo, '') FROM sale_d ORDER BY seq");
-    };
+    const int col = sale ? 7 : 2;
+    auto cell = [g, col](int row) { return g->visualRect(g->model()->index(row - 1, col - 1)).center(); };
+    const QString sql = sale ? "SELECT seq || '|' || COALESCE(bigo, '') FROM sale_d ORDER BY seq"
+                             : "SELECT seq || '|' || remarks FROM expense_d ORDER BY seq";
+    auto notes = [sql] { return MasterFixture::column(sql); };
     ImeLog log;
     BoxAnswerer boxes;
-    clickAt(g->viewport(), cell(7, 1));
-    QTRY_VERIFY(g->editor() && g->editor()->hasFocus() && g->ActiveCol() == 7);
+    clickAt(g->viewport(), cell(1));
+    QTRY_VERIFY(g->editor() && g->editor()->hasFocus() && g->ActiveCol() == col);
     typeKeys("dirksdnsgod");
     QTRY_VERIFY2(g->editor() && log.preeditOf(g->editor()) == QString("행"), qPrintable(log.trace.join(' ')));
     pressKey("Return");
     QTRY_COMPARE(notes(), QStringList{"1|야간운행"});
     QTRY_COMPARE(g->MaxRows(), 2);
-    clickAt(g->viewport(), cell(7, 2));
+    clickAt(g->viewport(), cell(2));
     QTRY_VERIFY(g->editor() && g->editor()->hasFocus() && g->ActiveRow() == 2);
     typeKeys("rjawjd");
     QTRY_VERIFY(g->editor() && log.preeditOf(g->editor()) == QString("정"));
-    clickAt(g->viewport(), cell(7, 1));
-    QTRY_COMPARE(notes(), (QStringList{"1|야간운행", "2|검정"}));
+    {
+        std::unique_ptr<LongReader> reader;
+        if (busyMs > 0)
+            reader = std::make_unique<LongReader>(f.env, busyMs);
+        clickAt(g->viewport(), cell(1));
+        QTRY_COMPARE_WITH_TIMEOUT(notes(), (QStringList{"1|야간운행", "2|검정"}), 30000);
+        QVERIFY(!reader || reader->over());
+    }
     letLateCopyPass(log, "정");
     QCOMPARE(g->ActiveRow(), 1);
     QVERIFY(g->editor() && g->editor()->hasFocus());
     QCOMPARE(g->editor()->text(), QString("야간운행"));
+    // Leaving the line stores nothing new.
+    clickAt(g->viewport(), cell(2));
+    QTRY_COMPARE(g->ActiveRow(), 2);
     QCOMPARE(notes(), (QStringList{"1|야간운행", "2|검정"}));
-    QCOMPARE(g->CellText(7, 1), QString("야간운행"));
+    QCOMPARE(g->CellText(col, 1), QString("야간운행"));
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
     w->close();
 }

@@ -71,6 +71,8 @@ private slots:
     void properties();
     void lockedStillRaisesKeys();
     void imeModeRemembered();
+    void latinBoxRefusesHangul_data();
+    void latinBoxRefusesHangul();
     void tabStopOff();
 };
 
@@ -568,6 +570,37 @@ void TstVXText::imeModeRemembered()
     QCOMPARE(t->IMEMode(), 10);
     t->setIMEMode(8);
     QCOMPARE(box()->inputMethodHints(), Qt::ImhPreferLatin);
+}
+
+void TstVXText::latinBoxRefusesHangul_data()
+{
+    QTest::addColumn<int>("imeMode");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("Latin: a syllable") << 8 << QString::fromUtf8("산") << QString();
+    QTest::newRow("Latin: letters") << 8 << QString::fromUtf8("ㄱㅏ") << QString();
+    QTest::newRow("Latin: mixed") << 8 << QString::fromUtf8("k산1") << QString("k1");
+    QTest::newRow("Hangul mode") << 10 << QString::fromUtf8("산") << QString::fromUtf8("산");
+    QTest::newRow("no mode") << 0 << QString::fromUtf8("ㄱ산") << QString::fromUtf8("ㄱ산");
+}
+
+// Text that the input method commits into a box for Latin letters loses its Hangul, with no key
+// raised for it; Hangul that the program puts into the box stays.
+void TstVXText::latinBoxRefusesHangul()
+{
+    QFETCH(int, imeMode);
+    QFETCH(QString, committed);
+    QFETCH(QString, added);
+    make(0);
+    t->setIMEMode(imeMode);
+    t->setText(QString::fromUtf8("가"));
+    enter();
+    box()->end(false);
+    int presses = 0;
+    connect(t, &VXText::KeyPress, this, [&presses](int &) { ++presses; });
+    commitText(box(), committed);
+    QCOMPARE(box()->text(), QString::fromUtf8("가") + added);
+    QCOMPARE(presses, int(added.size()));
 }
 
 void TstVXText::tabStopOff()
