@@ -19,6 +19,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <atomic>
@@ -144,7 +145,8 @@ private slots:
     void bareBoxes();
     void vehicleDialog();
     void vehicleDialogSlowSave();
-    void wheelOntoCombo();
+    void focusMovedWhileComposing_data();
+    void focusMovedWhileComposing();
     void slipGridNote_data();
     void slipGridNote();
 };
@@ -281,10 +283,19 @@ void TstIme::vehicleDialogSlowSave()
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
 }
 
-// The mouse wheel over the office list moves the focus there while 산 is being composed in the
-// number box: the syllable stays in the number box, and the list gets no text.
-void TstIme::wheelOntoCombo()
+void TstIme::focusMovedWhileComposing_data()
 {
+    QTest::addColumn<bool>("wheel"); // else the program moves the focus
+    QTest::newRow("wheel over the list") << true;
+    QTest::newRow("moved by the program") << false;
+}
+
+// The focus moves to the office list while 산 is being composed in the number box, by the mouse
+// wheel over the list or by the program: the syllable stays in the number box, and the list gets
+// no text.
+void TstIme::focusMovedWhileComposing()
+{
+    QFETCH(bool, wheel);
     using namespace MasterFixture;
     Env env;
     addOffice(1, "본사");
@@ -300,8 +311,12 @@ void TstIme::wheelOntoCombo()
     QTRY_VERIFY(number->txtBox()->hasFocus());
     typeKeys("qntks");
     QTRY_COMPARE(log.preeditOf(number->txtBox()), QString("산"));
-    const QPoint g = offices->mapToGlobal(offices->rect().center());
-    QVERIFY(xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "4"}));
+    if (wheel) {
+        const QPoint g = offices->mapToGlobal(offices->rect().center());
+        QVERIFY(xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "4"}));
+    } else {
+        offices->setFocus(Qt::OtherFocusReason);
+    }
     QTRY_VERIFY(offices->hasFocus());
     QTRY_COMPARE(number->Text(), QString("부산"));
     letLateCopyPass(log, "산");
@@ -331,6 +346,11 @@ void TstIme::slipGridNote()
     QVERIFY(f.ready);
     SlipEntry *w = sale ? static_cast<SlipEntry *>(new FrmSlip_sale) : new FrmSlip_exp;
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // Also when a check fails: a window left open would save into the next row's database.
+    const auto closing = qScopeGuard([w = QPointer<SlipEntry>(w)] {
+        if (w)
+            w->close();
+    });
     showActive(w);
     fpSpread *g = w->spList;
     const int col = sale ? 7 : 2;
@@ -369,7 +389,6 @@ void TstIme::slipGridNote()
     QCOMPARE(notes(), (QStringList{"1|야간운행", "2|검정"}));
     QCOMPARE(g->CellText(col, 1), QString("야간운행"));
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
-    w->close();
 }
 
 // The test needs a desktop of its own: unless it already runs on one, it starts itself again
