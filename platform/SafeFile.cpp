@@ -23,8 +23,9 @@ QString ErrorText(int e)
     case EROFS:
         return QStringLiteral("읽기 전용 디스크입니다.");
     case ENOENT:
-    case ENOTDIR:
         return QStringLiteral("폴더가 없습니다.");
+    case ENOTDIR:
+        return QStringLiteral("경로에 폴더가 아닌 파일이 있습니다.");
     case EIO:
         return QStringLiteral("디스크 입출력 오류입니다.");
     case EFBIG:

@@ -480,7 +480,7 @@ void TstStartup::unusableLockStillStartsAndSays()
     QCOMPARE(boxes.boxes[0].icon, QString("warn"));
     QCOMPARE(boxes.boxes[0].text,
              env("프로그램이 이미 실행 중인지 확인할 수 없어, 두 번 실행되는 것을 막을 수 없습니다.\r\n")
-                 + env("잠금 폴더를 만들 수 없습니다: ") + dir + env(" (폴더가 없습니다.)\r\n")
+                 + env("잠금 폴더를 만들 수 없습니다: ") + dir + env(" (경로에 폴더가 아닌 파일이 있습니다.)\r\n")
                  + env("다른 사용자가 이 프로그램을 실행 중이면 함께 쓰지 마시고, 관리자에게 잠금 폴더의 권한을 확인해 달라고 하세요."));
 }
 
