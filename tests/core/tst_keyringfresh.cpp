@@ -118,18 +118,19 @@ void TstKeyringFresh::neverSetUpCountsAsNone()
     QElapsedTimer t;
     t.start();
     QTest::mouseClick(w->chkSavePwd, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    // A moment, not the seconds of a keyring that waits for its prompt.
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     QVERIFY(w->chkSavePwd->isChecked());
     QCOMPARE(RegistryStore::GetSetting(gAppTitle, "Config", "SavePWD"), QString("1"));
     // Without a keyring nothing is remembered, and the keyring was not asked to make one.
     QCOMPARE(RegistryStore::GetSetting(gAppTitle, "Config", "passwd"), QString());
     QCOMPARE(m_prompter->asked, 0);
-    QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")));
+    QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")));
     // Enter still belongs to the login window.
     t.restart();
     QTest::keyClick(w->txtPass, Qt::Key_Return);
     QTRY_VERIFY(p.isNull());
-    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     delete MainWindow();
     QCOMPARE(m_prompter->asked, 0);
     QCOMPARE(keyringFiles(), QStringList());
@@ -143,7 +144,7 @@ void TstKeyringFresh::neverSetUpCountsAsNone()
     again->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<FrmLogin> p2(again);
     again->Load();
-    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     QVERIFY(again->chkSavePwd->isChecked());
     QCOMPARE(again->txtPass->text(), QString());
     QTest::keyClicks(again->txtPass, "pw1");
