@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <sodium.h>
 #include <sys/stat.h>
 
@@ -56,11 +57,13 @@ bool Create(QString *error)
     randombytes_buf(raw, sizeof raw);
     const QByteArray key = QByteArray(reinterpret_cast<const char *>(raw), sizeof raw).toHex();
     sodium_memzero(raw, sizeof raw);
-    // Readable by its owner only from the first byte on.
+    // Readable by its owner only from the first byte on; a key that another run made
+    // meanwhile is never replaced (its database may already use it).
     SafeFile::Failure f;
-    if (!SafeFile::Write(path, key + '\n', &f, 0600)) {
+    if (!SafeFile::WriteNew(path, key + '\n', &f, 0600)) {
         if (error)
-            *error = QStringLiteral("데이터베이스 키 파일을 쓸 수 없습니다: ") + f.reason;
+            *error = f.sysError == EEXIST ? QStringLiteral("데이터베이스 키 파일이 이미 있습니다: %1").arg(path)
+                                          : QStringLiteral("데이터베이스 키 파일을 쓸 수 없습니다: ") + f.reason;
         return false;
     }
     return true;

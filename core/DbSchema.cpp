@@ -1,7 +1,13 @@
 #include "core/DbSchema.h"
 #include "core/DbConnection.h"
+#include "platform/SafeFile.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DbSchema {
 
@@ -123,6 +129,14 @@ void Upgrade(DbConnection &db)
     tx.commit();
 }
 
+// The bits a newly created file gets, as the engine would have made it.
+static mode_t currentUmask()
+{
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+}
+
 bool CreateMainDatabase(const QString &path, const QByteArray &key, QString *error)
 {
     if (QFileInfo::exists(path)) {
@@ -130,23 +144,48 @@ bool CreateMainDatabase(const QString &path, const QByteArray &key, QString *err
             *error = QStringLiteral("데이터베이스 파일이 이미 있습니다: %1").arg(path);
         return false;
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir)) {
         if (error)
-            *error = QStringLiteral("폴더를 만들 수 없습니다: %1").arg(QFileInfo(path).absolutePath());
+            *error = QStringLiteral("폴더를 만들 수 없습니다: %1").arg(dir);
         return false;
     }
+    // Built whole under a name of this run's own, then given the file's name only while that
+    // is free: a second initialisation at the same moment never opens, finishes or removes
+    // the first one's file, and nobody sees a half-made database.
+    QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) {
+        if (error)
+            *error = SafeFile::ErrorText(errno) + QStringLiteral(" (") + path + QLatin1Char(')');
+        return false;
+    }
+    ::close(fd);
+    const QString mine = QFile::decodeName(tmpl);
+    auto dropMine = [&] {
+        QFile::remove(mine);
+        QFile::remove(mine + QStringLiteral("-journal"));
+    };
     try {
         DbConnection db;
-        db.open(path, key, false, true);
+        db.open(mine, key, false, true);
         Upgrade(db);
         db.close();
-        return true;
     } catch (const DbError &e) {
-        QFile::remove(path);
+        dropMine();
         if (error)
             *error = e.description();
         return false;
     }
+    ::chmod(tmpl.constData(), 0644 & ~currentUmask());
+    SafeFile::Failure f;
+    if (!SafeFile::Publish(mine, path, &f)) {
+        dropMine();
+        if (error)
+            *error = f.sysError == EEXIST ? QStringLiteral("데이터베이스 파일이 이미 있습니다: %1").arg(path) : f.reason;
+        return false;
+    }
+    return true;
 }
 
 } // namespace DbSchema

@@ -2,6 +2,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <sodium.h>
+#include <type_traits>
 #ifdef PELMORA_HAVE_KEYCHAIN
 #include <qt6keychain/keychain.h>
 #endif
@@ -28,48 +29,57 @@ void ForgetKeyringAnswer()
     gKey.clear();
 }
 
+// Never more than a moment for any one answer of the keyring: the login window waits on it.
+static const int kAnswerMs = 1000;
+
 #ifdef PELMORA_HAVE_KEYCHAIN
+// The job lives on its own until the keyring answers, however late: the keyring calls it
+// back then, also after this wait has given up (it deletes itself after that answer).
 template <class J>
-static QKeychain::Error runJob(J &job)
+static QKeychain::Error runJob(J *job, QByteArray *data = nullptr)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
     QEventLoop loop;
     bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+    QKeychain::Error error = QKeychain::OtherError;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *j) {
         finished = true;
+        error = j->error();
+        if constexpr (std::is_same_v<J, QKeychain::ReadPasswordJob>)
+            if (error == QKeychain::NoError && data)
+                *data = static_cast<QKeychain::ReadPasswordJob *>(j)->binaryData();
         loop.quit();
     });
-    // Only for a service that hangs; a locked keyring never gets this far.
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    job.start();
+    QTimer::singleShot(kAnswerMs, &loop, &QEventLoop::quit);
+    job->start();
     loop.exec();
-    return finished ? job.error() : QKeychain::OtherError;
+    // Past this point the connection is gone with the loop; nothing refers to our stack.
+    return finished ? error : QKeychain::OtherError;
 }
 #endif
 
-// A locked collection would ask for its password in a prompt and, without one, keep the
-// login waiting; it counts as no keyring.
-static bool defaultCollectionLocked()
+// Only a default collection that exists and is open can be used without a prompt: a locked
+// one asks for its password, and a keyring without one (never set up) asks for the
+// password of a new keyring as soon as anything is stored. Both count as no keyring, so no
+// prompt of the keyring ever takes the keyboard from the login window.
+static bool defaultCollectionUsable()
 {
 #ifdef PELMORA_HAVE_DBUS
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return true;
+        return false;
     QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
                                                     QStringLiteral("/org/freedesktop/secrets/aliases/default"),
                                                     QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     m << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
-    const QDBusMessage reply = bus.call(m, QDBus::Block, 2000);
+    const QDBusMessage reply = bus.call(m, QDBus::Block, kAnswerMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        // No default collection yet is for the keyring to settle; no service is no keyring.
-        return reply.errorName() != QLatin1String("org.freedesktop.Secret.Error.NoSuchObject")
-               && reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
-               && reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod");
+        return false;
     const QVariant v = reply.arguments().value(0);
-    return v.value<QDBusVariant>().variant().toBool();
+    return v.canConvert<QDBusVariant>() && !v.value<QDBusVariant>().variant().toBool();
 #else
-    return false;
+    return true;
 #endif
 }
 
@@ -79,13 +89,14 @@ static KeyState askKeyring()
         return gState;
     gState = KeyState::Unavailable;
 #ifdef PELMORA_HAVE_KEYCHAIN
-    if (defaultCollectionLocked())
+    if (!defaultCollectionUsable())
         return gState;
-    QKeychain::ReadPasswordJob job(QString::fromLatin1(kService));
-    job.setKey(QString::fromLatin1(kKeyName));
-    const QKeychain::Error e = runJob(job);
-    if (e == QKeychain::NoError && job.binaryData().size() == int(crypto_secretbox_KEYBYTES)) {
-        gKey = job.binaryData();
+    auto *job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService));
+    job->setKey(QString::fromLatin1(kKeyName));
+    QByteArray stored;
+    const QKeychain::Error e = runJob(job, &stored);
+    if (e == QKeychain::NoError && stored.size() == int(crypto_secretbox_KEYBYTES)) {
+        gKey = stored;
         gState = KeyState::Have;
     } else if (e == QKeychain::EntryNotFound) {
         // Only the keyring's own word that there is no key lets a new one be made.
@@ -105,9 +116,9 @@ static std::optional<QByteArray> keyForSealing()
         return std::nullopt;
     QByteArray k(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(k.data(), k.size());
-    QKeychain::WritePasswordJob job(QString::fromLatin1(kService));
-    job.setKey(QString::fromLatin1(kKeyName));
-    job.setBinaryData(k);
+    auto *job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService));
+    job->setKey(QString::fromLatin1(kKeyName));
+    job->setBinaryData(k);
     if (runJob(job) != QKeychain::NoError) {
         gState = KeyState::Unavailable;
         return std::nullopt;

@@ -25,33 +25,42 @@ QStringList modeArguments(int mode) { return mode == 1 ? QStringList{QStringLite
 
 QString BackUpProgramPath() { return AppPaths::toolPath(QStringLiteral("Oxtavin")); }
 
-bool ExecBackUp(int mode, bool ask, const QString &dbFolder)
+namespace {
+enum class HandOff { Started, NotStarted, FolderNotStored };
+
+HandOff handOff(int mode, bool ask, const QString &dbFolder)
 {
     if (gBackupStarted)
-        return false;
+        return HandOff::NotStarted;
     const QString path = BackUpProgramPath();
     const QFileInfo fi(path);
     if (!fi.isFile()) {
         MsgPlain(QStringLiteral("데이터백업 프로그램을 찾을 수 없습니다.") + "\r\n" + QStringLiteral("경로) ") + path);
-        return false;
+        return HandOff::NotStarted;
     }
     // Checked now, while the program is still open: after the closing nobody could act on it.
     if (!fi.isExecutable()) {
         MsgPlain(QStringLiteral("데이터백업 프로그램을 실행할 수 없습니다.") + "\r\n" + QStringLiteral("경로) ") + path);
-        return false;
+        return HandOff::NotStarted;
     }
     if (ask) {
         const QString text = QStringLiteral("안전한 백업을 위하여 현재 사용중인 ") + gAppTitle
                              + QStringLiteral(" 프로그램을 종료합니다.") + "\r\n" + QStringLiteral("계속하시겠습니까?");
         if (MsgYesNo(text, QStringLiteral("데이터 백업(") + modeKind(mode) + ")", true) != vbYes)
-            return false;
+            return HandOff::NotStarted;
     }
-    if (!dbFolder.isEmpty())
-        RegistryStore::SaveSetting(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), dbFolder);
+    // The backup program copies the folder the setting names: one left from earlier would
+    // be backed up in place of this one. The settings message has been shown.
+    if (!dbFolder.isEmpty()
+        && !RegistryStore::SaveSetting(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), dbFolder))
+        return HandOff::FolderNotStored;
     gPending = {true, path, modeArguments(mode)};
     gBackupStarted = true;
-    return true;
+    return HandOff::Started;
 }
+}
+
+bool ExecBackUp(int mode, bool ask, const QString &dbFolder) { return handOff(mode, ask, dbFolder) == HandOff::Started; }
 
 bool ExecBackUpAuto(const QString &dbFolder)
 {
@@ -64,9 +73,11 @@ bool ExecBackUpAuto(const QString &dbFolder)
         dlg.exec();
         result = dlg.Result();
     }
+    // A backup that could not be handed its folder keeps the program open, so that the user
+    // chooses again instead of leaving without the backup asked for.
     switch (result) {
-    case 0: ExecBackUp(1, false, dbFolder); return true;
-    case 1: ExecBackUp(0, false, dbFolder); return true;
+    case 0: return handOff(1, false, dbFolder) != HandOff::FolderNotStored;
+    case 1: return handOff(0, false, dbFolder) != HandOff::FolderNotStored;
     case 2: return true;
     default: return false;
     }

@@ -182,11 +182,17 @@ int Main()
 {
     // Held while the program runs; the kernel lets go of it however the process ends.
     SingleInstance instance(QStringLiteral("Pelmora"));
-    if (!instance.tryAcquire()) {
+    const SingleInstance::Result lock = instance.acquire();
+    if (lock == SingleInstance::Result::HeldElsewhere) {
         MsgInfo(S("이미 프로그램이 실행 중입니다."));
         return 1;
     }
     gAppTitle = QStringLiteral("Pelmora");
+    // The program still starts, but the user learns that a second copy is not refused.
+    if (lock == SingleInstance::Result::Unavailable)
+        MsgWarn(S("프로그램이 이미 실행 중인지 확인할 수 없어, 두 번 실행되는 것을 막을 수 없습니다.") + "\r\n"
+                + instance.unavailableReason() + "\r\n"
+                + S("다른 사용자가 이 프로그램을 실행 중이면 함께 쓰지 마시고, 관리자에게 잠금 폴더의 권한을 확인해 달라고 하세요."));
     if (!StartUp()) {
         instance.release();
         return 1;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,14 +23,40 @@ QString ErrorText(int e)
     case EROFS:
         return QStringLiteral("읽기 전용 디스크입니다.");
     case ENOENT:
-    case ENOTDIR:
         return QStringLiteral("폴더가 없습니다.");
+    case ENOTDIR:
+        return QStringLiteral("경로에 폴더가 아닌 파일이 있습니다.");
     case EIO:
         return QStringLiteral("디스크 입출력 오류입니다.");
     case EFBIG:
         return QStringLiteral("파일이 너무 큽니다.");
+    case EEXIST:
+        return QStringLiteral("같은 이름의 파일이 이미 있습니다.");
+    case EISDIR:
+        return QStringLiteral("같은 이름의 폴더가 있습니다.");
+    case ENAMETOOLONG:
+        return QStringLiteral("경로가 너무 깁니다.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("다른 프로그램이 파일을 사용하고 있습니다.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("열린 파일이 너무 많습니다.");
+    case ENOMEM:
+        return QStringLiteral("메모리가 부족합니다.");
+    case ELOOP:
+        return QStringLiteral("경로의 링크가 너무 많이 이어집니다.");
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+        return QStringLiteral("네트워크 디스크에 연결할 수 없습니다.");
+    case EXDEV:
+    case EOPNOTSUPP:
+        return QStringLiteral("이 디스크에서 할 수 없는 작업입니다.");
     default:
-        return QString::fromLocal8Bit(std::strerror(e));
+        return QStringLiteral("파일 시스템 오류입니다 (오류 번호 %1).").arg(e);
     }
 }
 
@@ -42,7 +69,37 @@ static bool fail(Failure *f, int e, const QString &path)
     return false;
 }
 
+static bool write(const QString &path, const QByteArray &data, Failure *failure, int mode, bool replace);
+
 bool Write(const QString &path, const QByteArray &data, Failure *failure, int mode)
+{
+    return write(path, data, failure, mode, true);
+}
+
+bool WriteNew(const QString &path, const QByteArray &data, Failure *failure, int mode)
+{
+    return write(path, data, failure, mode, false);
+}
+
+bool Publish(const QString &from, const QString &to, Failure *failure)
+{
+    const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
+    // A hard link takes only a free name; where the disk has none, the rename that refuses
+    // to replace does the same.
+    if (::link(src.constData(), dst.constData()) == 0) {
+        ::unlink(src.constData());
+        return true;
+    }
+    int e = errno;
+    if (e == EPERM || e == EOPNOTSUPP || e == ENOSYS || e == EMLINK) {
+        if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        e = errno;
+    }
+    return fail(failure, e, to);
+}
+
+static bool write(const QString &path, const QByteArray &data, Failure *failure, int mode, bool replace)
 {
     const QFileInfo fi(path);
     const QString dir = fi.absolutePath();
@@ -90,8 +147,16 @@ bool Write(const QString &path, const QByteArray &data, Failure *failure, int mo
     fd = -1;
     if (rc != 0)
         return abandon(errno);
-    if (::rename(tmp.constData(), target.constData()) != 0)
-        return abandon(errno);
+    if (replace) {
+        if (::rename(tmp.constData(), target.constData()) != 0)
+            return abandon(errno);
+    } else {
+        Failure taken;
+        if (!Publish(QFile::decodeName(tmp), fi.absoluteFilePath(), &taken)) {
+            ::unlink(tmp.constData());
+            return fail(failure, taken.sysError, path);
+        }
+    }
     // The new name itself on the disk; a folder that cannot be synced changes nothing.
     const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

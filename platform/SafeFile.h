@@ -15,6 +15,12 @@ struct Failure
 // mode: permission bits of a new file; -1 keeps those of the file being replaced (a new
 // file gets the usual ones).
 bool Write(const QString &path, const QByteArray &data, Failure *failure = nullptr, int mode = -1);
+// The same for a file that must not exist yet: when the name is taken (EEXIST) nothing is
+// written and the file there is left alone, even when another process makes it meanwhile.
+bool WriteNew(const QString &path, const QByteArray &data, Failure *failure = nullptr, int mode = -1);
+// Gives the complete file `from` the name `to` only while that name is free; `from` is gone
+// afterwards on success and left alone otherwise.
+bool Publish(const QString &from, const QString &to, Failure *failure = nullptr);
 // What a system error means, in words for the user.
 QString ErrorText(int sysError);
 }

@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 #include "platform/AppPaths.h"
+#include "platform/SafeFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,29 +37,47 @@ static int openLockFile(const QByteArray &path)
     return -1;
 }
 
-bool SingleInstance::tryAcquire()
+bool SingleInstance::tryAcquire() { return acquire() != Result::HeldElsewhere; }
+
+SingleInstance::Result SingleInstance::acquire()
 {
     if (m_fd >= 0)
-        return true;
+        return Result::Acquired;
+    m_reason.clear();
     const QString dir = QFileInfo(m_path).absolutePath();
-    if (!QDir(dir).exists() && QDir().mkpath(dir))
-        ::chmod(QFile::encodeName(dir).constData(), 01777); // shared by every user of the computer
-    const int fd = openLockFile(QFile::encodeName(m_path));
-    if (fd < 0) {
-        // A lock folder nobody can use must not keep the firm out of its program.
-        qWarning("single-instance lock unavailable: %s", qPrintable(m_path));
-        return true;
+    if (!QDir(dir).exists()) {
+        if (QDir().mkpath(dir)) {
+            ::chmod(QFile::encodeName(dir).constData(), 01777); // shared by every user of the computer
+        } else {
+            // mkpath keeps no reason; the last step tried again gives it.
+            const int e = ::mkdir(QFile::encodeName(dir).constData(), 01777) == 0 ? 0 : errno;
+            return unavailable(QStringLiteral("잠금 폴더를 만들 수 없습니다: ") + dir, e);
+        }
     }
+    const int fd = openLockFile(QFile::encodeName(m_path));
+    // A lock folder nobody can use must not keep the firm out of its program; the caller
+    // tells the user that a second copy can no longer be refused.
+    if (fd < 0)
+        return unavailable(QStringLiteral("잠금 파일을 열 수 없습니다: ") + m_path, errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         m_fd = fd;
-        return true;
+        return Result::Acquired;
     }
     const int e = errno;
     ::close(fd);
     if (e == EWOULDBLOCK)
-        return false;
-    qWarning("single-instance lock unavailable: %s", qPrintable(m_path));
-    return true;
+        return Result::HeldElsewhere;
+    return unavailable(QStringLiteral("잠금 파일을 잠글 수 없습니다: ") + m_path, e);
+}
+
+SingleInstance::Result SingleInstance::unavailable(const QString &what, int sysError)
+{
+    // A lock needs no write access: refused here means this user may not open it at all.
+    const QString why = sysError == EACCES || sysError == EPERM ? QStringLiteral("이 사용자에게 권한이 없습니다.")
+                                                                : SafeFile::ErrorText(sysError);
+    m_reason = sysError ? what + QStringLiteral(" (") + why + QLatin1Char(')') : what;
+    qWarning("single-instance lock unavailable: %s", qPrintable(m_reason));
+    return Result::Unavailable;
 }
 
 void SingleInstance::release()

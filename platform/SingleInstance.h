@@ -9,12 +9,22 @@ class SingleInstance
 public:
     explicit SingleInstance(const QString &name);
     ~SingleInstance();
-    // True when this process now holds the lock; false when another live process does.
+    enum class Result {
+        Acquired,      // this process holds the lock
+        HeldElsewhere, // another live process does
+        Unavailable    // the lock cannot be used here (see unavailableReason); nothing is refused
+    };
+    Result acquire();
+    // False only when another live process holds the lock.
     bool tryAcquire();
+    // Why the last acquire found the lock unusable, in words for the user.
+    QString unavailableReason() const { return m_reason; }
     void release();
     QString lockPath() const { return m_path; }
 
 private:
+    Result unavailable(const QString &what, int sysError);
     QString m_path;
+    QString m_reason;
     int m_fd = -1;
 };

@@ -1,5 +1,6 @@
 // Remembering the login password against a real Secret Service, started for this test in a
 // private session bus with a fresh keyring.
+#include "KeyringSession.h"
 #include "TestEnv.h"
 #include "core/FrmLogin.h"
 #include "core/UserDataProtection.h"
@@ -205,35 +206,7 @@ void TstKeyring::lockedKeyringIsLeftAtOnce()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("PELMORA_KEYRING_SESSION")) {
-        const QString drs = QStandardPaths::findExecutable("dbus-run-session");
-        const QString gkd = QStandardPaths::findExecutable("gnome-keyring-daemon");
-        if (!drs.isEmpty() && !gkd.isEmpty()) {
-            // A private bus and a fresh keyring in a temporary home.
-            static QTemporaryDir tmp;
-            const QByteArray home = (tmp.path() + "/home").toLocal8Bit();
-            const QByteArray run = (tmp.path() + "/run").toLocal8Bit();
-            QDir().mkpath(QString::fromLocal8Bit(home));
-            QDir().mkpath(QString::fromLocal8Bit(run));
-            QFile::setPermissions(QString::fromLocal8Bit(run), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            setenv("HOME", home.constData(), 1);
-            setenv("XDG_RUNTIME_DIR", run.constData(), 1);
-            setenv("PELMORA_KEYRING_SESSION", "1", 1);
-            std::vector<char *> args;
-            QByteArray d = drs.toLocal8Bit();
-            args.push_back(d.data());
-            args.push_back(const_cast<char *>("--"));
-            args.push_back(const_cast<char *>("sh"));
-            args.push_back(const_cast<char *>("-c"));
-            args.push_back(const_cast<char *>(
-                "printf %s keyring-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec \"$@\""));
-            args.push_back(const_cast<char *>("sh"));
-            for (int i = 0; i < argc; ++i)
-                args.push_back(argv[i]);
-            args.push_back(nullptr);
-            execv(d.constData(), args.data());
-        }
-    }
+    EnterKeyringSession(argc, argv, true);
     QApplication app(argc, argv);
     TstKeyring t;
     return QTest::qExec(&t, argc, argv);

@@ -104,6 +104,9 @@ private slots:
     void oneInstancePerComputer();
     void lockOfAnotherUserGoesWithItsProcess();
     void secondProgramRefused();
+    void unusableLockStillStartsAndSays();
+    void unusableLockOfAnotherUser_data();
+    void unusableLockOfAnotherUser();
 };
 
 void TstStartup::serverStart()
@@ -463,6 +466,106 @@ void TstStartup::lockOfAnotherUserGoesWithItsProcess()
     QCOMPARE(answerOf(pipeEnd), 'H');
     ::kill(admitted, SIGKILL);
     ::waitpid(admitted, &status, 0);
+}
+
+void TstStartup::unusableLockStillStartsAndSays()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    // The lock folder cannot be made: a file stands where its parent should be.
+    QFile blocker(e.root() + "/notafolder");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString dir = blocker.fileName() + "/locks";
+    qputenv("PELMORA_LOCK_DIR", dir.toLocal8Bit());
+    BoxAnswerer boxes;
+    // The start goes on to the login window; the run ends there for the test.
+    int logins = 0;
+    QTimer seen;
+    QObject::connect(&seen, &QTimer::timeout, [&] {
+        if ((logins = loginWindows()) > 0)
+            QCoreApplication::exit(0);
+    });
+    seen.start(20);
+    QCOMPARE(Main(), 0);
+    QCOMPARE(logins, 1);
+    QVERIFY(gConn);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].icon, QString("warn"));
+    QCOMPARE(boxes.boxes[0].text,
+             env("프로그램이 이미 실행 중인지 확인할 수 없어, 두 번 실행되는 것을 막을 수 없습니다.\r\n")
+                 + env("잠금 폴더를 만들 수 없습니다: ") + dir + env(" (경로에 폴더가 아닌 파일이 있습니다.)\r\n")
+                 + env("다른 사용자가 이 프로그램을 실행 중이면 함께 쓰지 마시고, 관리자에게 잠금 폴더의 권한을 확인해 달라고 하세요."));
+}
+
+// What SingleInstance finds for another user: 'A' acquired, 'H' held elsewhere, 'U'
+// unusable followed by the reason.
+static QString acquireAs(uid_t uid)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
+            ::_exit(3);
+        SingleInstance mine("Pelmora");
+        const SingleInstance::Result r = mine.acquire();
+        const QByteArray out = (r == SingleInstance::Result::Acquired ? QByteArray("A")
+                                : r == SingleInstance::Result::HeldElsewhere ? QByteArray("H")
+                                                                             : "U" + mine.unavailableReason().toUtf8());
+        (void)!::write(fds[1], out.constData(), out.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray got;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        got.append(buf, int(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return QString::fromUtf8(got);
+}
+
+void TstStartup::unusableLockOfAnotherUser_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder of root, 0555") << "folder0555" << "잠금 파일을 열 수 없습니다: %1/locks/Pelmora.lock (이 사용자에게 권한이 없습니다.)";
+    QTest::newRow("lock file of root, 0600") << "file0600" << "잠금 파일을 열 수 없습니다: %1/locks/Pelmora.lock (이 사용자에게 권한이 없습니다.)";
+    QTest::newRow("folder not creatable") << "nocreate" << "잠금 폴더를 만들 수 없습니다: %1/locks (이 사용자에게 권한이 없습니다.)";
+}
+
+void TstStartup::unusableLockOfAnotherUser()
+{
+    if (::geteuid() != 0)
+        QSKIP("a second user id needs root");
+    QFETCH(QString, layout);
+    QFETCH(QString, reason);
+    TestEnv e;
+    QTemporaryDir shared(QDir::tempPath() + "/pelmora-lock-XXXXXX");
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    const QString locks = shared.path() + "/locks";
+    qputenv("PELMORA_LOCK_DIR", locks.toLocal8Bit());
+    if (layout == "folder0555") {
+        QVERIFY(QDir().mkpath(locks));
+        ::chmod(QFile::encodeName(locks).constData(), 0555);
+    } else if (layout == "file0600") {
+        QVERIFY(QDir().mkpath(locks));
+        ::chmod(QFile::encodeName(locks).constData(), 01777);
+        QFile f(locks + "/Pelmora.lock");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        ::chmod(QFile::encodeName(f.fileName()).constData(), 0600);
+    }
+    // The other user is told why, and is not refused.
+    QCOMPARE(acquireAs(65534), "U" + reason.arg(shared.path()));
+    // Root, who can use it, still takes the lock as before.
+    SingleInstance mine("Pelmora");
+    QCOMPARE(mine.acquire(), SingleInstance::Result::Acquired);
 }
 
 QTEST_MAIN(TstStartup)

@@ -16,6 +16,7 @@ private slots:
     void refusesExistingDatabase();
     void argumentsCreateNothing_data();
     void argumentsCreateNothing();
+    void twoRunsAtOnceLeaveOneDatabase();
 };
 
 static int runInit(QString *out = nullptr, const QStringList &args = {})
@@ -104,6 +105,46 @@ void TstInit::argumentsCreateNothing()
     QVERIFY(!QFileInfo::exists(env.home()));
     QVERIFY(!QFileInfo::exists(DbKey::KeyFilePath()));
     QVERIFY(!QFileInfo::exists(env.config()));
+}
+
+void TstInit::twoRunsAtOnceLeaveOneDatabase()
+{
+    const QString init = qEnvironmentVariable("PELMORA_BIN_DIR") + "/pelmora-init";
+    for (int round = 0; round < 30; ++round) {
+        TestEnv env;
+        QDir(env.home()).removeRecursively();
+        QDir(env.config()).removeRecursively();
+        QProcess a, b;
+        a.start(init, {});
+        b.start(init, {});
+        QVERIFY(a.waitForFinished(60000));
+        QVERIFY(b.waitForFinished(60000));
+        const QString outA = QString::fromUtf8(a.readAllStandardOutput() + a.readAllStandardError());
+        const QString outB = QString::fromUtf8(b.readAllStandardOutput() + b.readAllStandardError());
+        const QString both = QString("round %1\nA %2: %3\nB %4: %5").arg(round).arg(a.exitCode()).arg(outA).arg(b.exitCode()).arg(outB);
+        // Exactly one made it; the other refused.
+        QVERIFY2((a.exitCode() == 0) != (b.exitCode() == 0), qPrintable(both));
+        const QString winner = a.exitCode() == 0 ? outA : outB;
+        const QString loser = a.exitCode() == 0 ? outB : outA;
+        QVERIFY2(winner.contains("새 데이터베이스를 만들었습니다"), qPrintable(both));
+        QVERIFY2(loser.contains("이미 있습니다"), qPrintable(both));
+        // The winner's database is there, whole, and opens with the key that was left.
+        QByteArray key;
+        QString err;
+        QVERIFY2(DbKey::Read(&key, &err), qPrintable(err));
+        DbConnection db;
+        try {
+            db.open(env.dbFile(), key, true);
+            QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+            QCOMPARE(db.scalar("SELECT count(*) FROM local_user WHERE loginid = 'ADMIN'").toInt(), 1);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.description() + "\n" + both));
+        }
+        db.close();
+        // Nothing half-made left beside it.
+        QCOMPARE(QDir(env.home() + "/DBS").entryList(QDir::Files | QDir::Hidden), QStringList{"dbMain.mdb"});
+        QCOMPARE(QDir(env.config()).entryList(QDir::Files | QDir::Hidden), QStringList{"dbkey"});
+    }
 }
 
 QTEST_MAIN(TstInit)

@@ -148,7 +148,8 @@ void TstOxtavin::diskBackupReplacesOnlyWhenComplete()
 
     const Result r = run({}, {{"PELMORA_BACKUP_TARGET", target}});
     QCOMPARE(r.code, 0);
-    QVERIFY(r.out.contains(target + "/dbMain.mdb"));
+    // It says which database it copied, and where to.
+    QVERIFY2(r.out.contains("원본) " + env.dbFile() + "\n사본) " + target + "/dbMain.mdb"), qPrintable(r.out));
     DbConnection db;
     db.open(target + "/dbMain.mdb", env.key(), true);
     QCOMPARE(db.scalar("SELECT count(*) FROM options WHERE optname LIKE 'before%'").toInt(), 10);
@@ -163,6 +164,8 @@ void TstOxtavin::failures_data()
     QTest::newRow("no folder handed over") << "setting" << "백업할 데이터베이스 경로가 설정되어 있지 않습니다.";
     QTest::newRow("database missing") << "database" << "백업할 데이터베이스 파일을 찾을 수 없습니다.";
     QTest::newRow("wrong key") << "key" << "백업에 실패했습니다.";
+    QTest::newRow("another program's database") << "foreign" << "백업에 실패했습니다.\n이 프로그램의 데이터베이스가 아닙니다";
+    QTest::newRow("an empty database") << "empty" << "백업에 실패했습니다.\n데이터베이스 파일이 비어 있습니다";
 }
 
 void TstOxtavin::failures()
@@ -184,6 +187,19 @@ void TstOxtavin::failures()
         RegistryStore::DeleteSetting("Backup", "DB경로", "경로");
     if (why == "database")
         RegistryStore::SaveSetting("Backup", "DB경로", "경로", env.root() + "/nowhere/");
+    if (why == "foreign" || why == "empty") {
+        // A file of that name in the folder handed over, readable with the key, but not
+        // this program's database.
+        const QString other = env.root() + "/other/DBS";
+        QDir().mkpath(other);
+        DbConnection db;
+        db.open(other + "/dbMain.mdb", env.key(), false, true);
+        if (why == "foreign")
+            db.exec("CREATE TABLE invoices (no INTEGER)");
+        db.close();
+        RegistryStore::SaveSetting("Backup", "DB경로", "경로", other + "/");
+        args << "SERVERUP";
+    }
     if (why == "key") {
         QFile k(DbKey::KeyFilePath());
         QVERIFY(k.open(QIODevice::WriteOnly | QIODevice::Truncate));

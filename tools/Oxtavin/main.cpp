@@ -8,6 +8,7 @@
 // disk-backup folder without asking (unattended use).
 #include "core/DbConnection.h"
 #include "core/DbKey.h"
+#include "core/DbSchema.h"
 #include "platform/AppLook.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
@@ -22,6 +23,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <cstdio>
 #include <stdio.h>
+#include <sys/stat.h>
 
 static const QString kTitle = QStringLiteral("데이터 백업");
 
@@ -37,7 +39,7 @@ static QString stripSeparators(QString path)
 // Copies the open source database page by page into the destination in one step, under the
 // source's read lock; a writer on another computer waits for the lock and the copy shows the
 // state before it. Busy moments are waited out.
-static bool onlineCopy(DbConnection &src, DbConnection &dst, QString *error)
+static bool onlineCopy(DbConnection &src, DbConnection &dst, int *sourcePages, QString *error)
 {
     sqlite3_backup *b = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
     if (!b) {
@@ -51,6 +53,7 @@ static bool onlineCopy(DbConnection &src, DbConnection &dst, QString *error)
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             QThread::msleep(100);
     } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_OK) && !deadline.hasExpired());
+    *sourcePages = sqlite3_backup_pagecount(b);
     const int end = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE || end != SQLITE_OK) {
         *error = EngineError(rc != SQLITE_DONE ? rc : end).description();
@@ -59,25 +62,54 @@ static bool onlineCopy(DbConnection &src, DbConnection &dst, QString *error)
     return true;
 }
 
+// Which file a path names now: a database put in its place during the copy is another one.
+static bool sameFile(const QString &path, const struct stat &before)
+{
+    struct stat now;
+    return ::stat(QFile::encodeName(path).constData(), &now) == 0 && now.st_dev == before.st_dev
+           && now.st_ino == before.st_ino;
+}
+
 static bool backupTo(const QString &source, const QByteArray &key, const QString &target, QString *error)
 {
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
+    struct stat identity;
+    if (::stat(QFile::encodeName(source).constData(), &identity) != 0) {
+        *error = QStringLiteral("백업할 데이터베이스 파일을 찾을 수 없습니다.") + "\n" + source;
+        return false;
+    }
     try {
         DbConnection src;
         src.open(source, key, true);
+        // Only this program's database is backed up: another file of that name is refused.
+        DbSchema::CheckIsMainDatabase(src);
+        const int version = DbSchema::Version(src);
         DbConnection dst;
         dst.open(part, key, false, true);
-        if (!onlineCopy(src, dst, error)) {
+        int pages = 0;
+        if (!onlineCopy(src, dst, &pages, error)) {
             dst.close();
             QFile::remove(part);
             return false;
         }
+        // The copy is whole and is the database that was asked for: every page of it, the
+        // same schema version, and still the file the folder names.
         const QString check = dst.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        const int copied = dst.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+        QString mismatch;
+        if (check != QLatin1String("ok"))
+            mismatch = QStringLiteral("사본 검사 실패: ") + check;
+        else if (copied != pages || DbSchema::Version(dst) != version)
+            mismatch = QStringLiteral("사본이 원본과 다릅니다: ") + source;
+        else if (!sameFile(source, identity))
+            mismatch = QStringLiteral("백업하는 동안 데이터베이스 파일이 바뀌었습니다: ") + source;
+        else
+            DbSchema::CheckIsMainDatabase(dst);
         dst.close();
-        if (check != QLatin1String("ok")) {
+        if (!mismatch.isEmpty()) {
             QFile::remove(part);
-            *error = QStringLiteral("사본 검사 실패: ") + check;
+            *error = mismatch;
             return false;
         }
     } catch (const DbError &e) {
@@ -139,5 +171,7 @@ int main(int argc, char **argv)
     const QString target = targetFolder + QStringLiteral("/dbMain.mdb");
     if (!backupTo(source, key, target, &error))
         return finish(false, QStringLiteral("백업에 실패했습니다.") + "\n" + error);
-    return finish(true, QStringLiteral("백업이 완료되었습니다.") + "\n" + target);
+    // Names the database that was copied, so that a folder left from earlier shows.
+    return finish(true, QStringLiteral("백업이 완료되었습니다.") + "\n" + QStringLiteral("원본) ") + source + "\n"
+                            + QStringLiteral("사본) ") + target);
 }

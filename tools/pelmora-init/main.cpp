@@ -48,13 +48,17 @@ int main(int argc, char **argv)
         if (!QDir().mkpath(home + "/" + sub))
             return fail(QStringLiteral("폴더를 만들 수 없습니다: %1/%2").arg(home, sub));
     QString err;
-    if (!QFileInfo::exists(DbKey::KeyFilePath()) && !DbKey::Create(&err))
+    // A key that another run made at the same moment serves this one as well.
+    if (!QFileInfo::exists(DbKey::KeyFilePath()) && !DbKey::Create(&err) && !QFileInfo::exists(DbKey::KeyFilePath()))
         return fail(err);
     QByteArray key;
     if (!DbKey::Read(&key, &err))
         return fail(err);
+    // Made whole under a name of its own and then named only while the name is free: of two
+    // runs at once one makes the database, the other refuses and removes nothing of it.
     if (!DbSchema::CreateMainDatabase(db, key, &err))
-        return fail(err);
+        return fail(QFileInfo::exists(db) ? QStringLiteral("데이터베이스가 이미 있습니다. 아무것도 바꾸지 않았습니다: %1").arg(db)
+                                          : err);
     std::printf("%s\n", QStringLiteral("새 데이터베이스를 만들었습니다: %1").arg(db).toUtf8().constData());
     return 0;
 }

@@ -1,0 +1,166 @@
+// A keyring that was never set up: the secret service starts on demand on a private bus and
+// finds an empty keyring folder. Storing anything there would make it prompt for the
+// password of a new keyring; a prompter of the test's own holds every such prompt and
+// answers it only late, after the login would have given up.
+#include "KeyringSession.h"
+#include "TestEnv.h"
+#include "core/FrmLogin.h"
+#include "core/UserDataProtection.h"
+#include "core/frmMain.h"
+#include "core/modMDB_Func.h"
+#include "core/modMain.h"
+#include "core/modPassword.h"
+#include "core/modRadix64.h"
+#include "platform/RegistryStore.h"
+#include <QCheckBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+const QString kPrompterName = QStringLiteral("org.gnome.keyring.SystemPrompter");
+
+// Stands in for the keyring's prompt window: takes every prompt and answers it, dismissed,
+// only after `lateMs`.
+class LatePrompter : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.keyring.internal.Prompter")
+public:
+    explicit LatePrompter(const QDBusConnection &bus) : m_bus(bus) {}
+    int asked = 0;
+    int answered = 0;
+    int lateMs = 6000;
+
+public slots:
+    void BeginPrompting(const QDBusObjectPath &, const QDBusMessage &msg) { holdAndAnswerLate(msg); }
+    void PerformPrompt(const QDBusObjectPath &, const QString &, const QVariantMap &, const QString &,
+                       const QDBusMessage &msg)
+    {
+        holdAndAnswerLate(msg);
+    }
+    void StopPrompting(const QDBusObjectPath &) {}
+
+private:
+    void holdAndAnswerLate(const QDBusMessage &msg)
+    {
+        ++asked;
+        msg.setDelayedReply(true);
+        QTimer::singleShot(lateMs, this, [this, msg] {
+            m_bus.send(msg.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                                            QStringLiteral("dismissed")));
+            ++answered;
+        });
+    }
+    QDBusConnection m_bus;
+};
+
+QStringList keyringFiles()
+{
+    return QDir(QDir::homePath() + "/.local/share/keyrings").entryList(QDir::Files);
+}
+}
+
+class TstKeyringFresh : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void neverSetUpCountsAsNone();
+
+private:
+    LatePrompter *m_prompter = nullptr;
+};
+
+void TstKeyringFresh::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("PELMORA_KEYRING_SESSION"))
+        QSKIP("dbus-run-session or gnome-keyring-daemon is not installed");
+    SetProgramEndHandler([] {});
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("late-prompter"));
+    QVERIFY(bus.isConnected());
+    m_prompter = new LatePrompter(bus);
+    QVERIFY(bus.registerObject(QStringLiteral("/org/gnome/keyring/Prompter"), m_prompter, QDBusConnection::ExportAllSlots));
+    QVERIFY(bus.registerService(kPrompterName));
+    // Nothing runs yet: the secret service is started by the first question.
+    QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")));
+    QVERIFY(keyringFiles().isEmpty());
+}
+
+void TstKeyringFresh::cleanupTestCase()
+{
+    // Every prompt, if one was asked, has had its late answer, and the program took it.
+    if (m_prompter) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompter->answered, m_prompter->asked, 15000);
+        QTest::qWait(300);
+    }
+}
+
+void TstKeyringFresh::neverSetUpCountsAsNone()
+{
+    TestEnv e;
+    QVERIFY(e.createDatabase());
+    QVERIFY(InitApp());
+    ExecSQL("UPDATE local_user SET loginpwd = ? WHERE loginid = 'ADMIN'", {MakePwdHash("pw1").value()});
+    UserDataProtection::ForgetKeyringAnswer();
+
+    auto *w = new FrmLogin;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<FrmLogin> p(w);
+    w->Load();
+    QTest::keyClicks(w->txtPass, "pw1");
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(w->chkSavePwd, Qt::LeftButton, {}, QPoint(5, 5));
+    // A moment, not the seconds of a keyring that waits for its prompt.
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(w->chkSavePwd->isChecked());
+    QCOMPARE(RegistryStore::GetSetting(gAppTitle, "Config", "SavePWD"), QString("1"));
+    // Without a keyring nothing is remembered, and the keyring was not asked to make one.
+    QCOMPARE(RegistryStore::GetSetting(gAppTitle, "Config", "passwd"), QString());
+    QCOMPARE(m_prompter->asked, 0);
+    QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")));
+    // Enter still belongs to the login window.
+    t.restart();
+    QTest::keyClick(w->txtPass, Qt::Key_Return);
+    QTRY_VERIFY(p.isNull());
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    delete MainWindow();
+    QCOMPARE(m_prompter->asked, 0);
+    QCOMPARE(keyringFiles(), QStringList());
+
+    // The next start, with a password remembered from elsewhere, does not wait either.
+    QVERIFY(InitApp());
+    RegistryStore::SaveSetting(gAppTitle, "Config", "passwd", Base64Encode(QByteArray(60, 'x')));
+    UserDataProtection::ForgetKeyringAnswer();
+    t.restart();
+    auto *again = new FrmLogin;
+    again->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<FrmLogin> p2(again);
+    again->Load();
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(again->chkSavePwd->isChecked());
+    QCOMPARE(again->txtPass->text(), QString());
+    QTest::keyClicks(again->txtPass, "pw1");
+    QTest::keyClick(again->txtPass, Qt::Key_Return);
+    QTRY_VERIFY(p2.isNull());
+    delete MainWindow();
+    QCOMPARE(m_prompter->asked, 0);
+    QCOMPARE(keyringFiles(), QStringList());
+}
+
+int main(int argc, char **argv)
+{
+    EnterKeyringSession(argc, argv, false);
+    QApplication app(argc, argv);
+    TstKeyringFresh t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_keyringfresh.moc"
