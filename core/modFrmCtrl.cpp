@@ -218,6 +218,20 @@ public:
         return false;
     }
 
+    // The control that last had the focus, or the first one. A part of a control that has
+    // gone meanwhile (a grid's cell editor, closed when the window was left) stands for the
+    // control it belongs to.
+    QWidget *control() const
+    {
+        for (QWidget *w = m_last; w && w != m_window; w = w->parentWidget())
+            if (canTakeFocus(w, m_window))
+                return w;
+        QWidget *fw = m_window->focusWidget();
+        if (fw && fw != m_window && canTakeFocus(fw, m_window))
+            return fw;
+        return canTakeFocus(m_first, m_window) ? m_first.data() : FirstBox(currentOrder());
+    }
+
 private:
     QList<QWidget *> currentOrder() const
     {
@@ -226,17 +240,6 @@ private:
             if (w)
                 order << w;
         return order.isEmpty() ? ControlsByPlace(m_window) : order;
-    }
-
-    // The control that last had the focus, or the first one.
-    QWidget *control() const
-    {
-        if (canTakeFocus(m_last, m_window))
-            return m_last;
-        QWidget *fw = m_window->focusWidget();
-        if (fw && fw != m_window && canTakeFocus(fw, m_window))
-            return fw;
-        return canTakeFocus(m_first, m_window) ? m_first.data() : FirstBox(currentOrder());
     }
 
     QWidget *m_window;
@@ -357,6 +360,32 @@ void UnloadFormsExcept(const QString &name)
     }
 }
 
+// The control of the window that should have the keyboard when the window is brought
+// forward: the one it had last (see InitFormFocus); nullptr for a window that keeps none.
+static QWidget *formControl(QWidget *window)
+{
+    for (QObject *c : window->children())
+        if (auto *f = dynamic_cast<FormFocusFilter *>(c))
+            return f->control();
+    return nullptr;
+}
+
+// After the activation: the child window's own restore may have put the focus on its first
+// control (the one it remembered, a grid's cell editor, has gone meanwhile); the control the
+// window had gets it back. A control that holds it already stays: taking the focus from there
+// would close a grid's open cell. Works also while the main window waits to be active again
+// (a message box has just gone): the control gets the keyboard then.
+static void passFocus(QWidget *window, QWidget *want)
+{
+    QWidget *fw = window->focusWidget();
+    if (want && canTakeFocus(want, window) && fw != want && !want->isAncestorOf(fw)) {
+        want->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    if (!fw || fw == window || !window->isAncestorOf(fw) || !canTakeFocus(fw, window))
+        window->setFocus();
+}
+
 void FormFocus(QWidget *window)
 {
     if (!window) {
@@ -368,17 +397,19 @@ void FormFocus(QWidget *window)
         sub->show();
         if (sub->isMinimized())
             sub->showNormal();
+        QWidget *want = formControl(window);
         if (sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
-        window->setFocus();
+        passFocus(window, want);
         return;
     }
+    QWidget *want = formControl(window);
     window->show();
     if (window->isMinimized())
         window->showNormal();
     window->raise();
     window->activateWindow();
-    window->setFocus();
+    passFocus(window, want);
 }
 
 void MoveFormNearControl(QWidget *window, QWidget *anchor, long hAlign, long vAlign, long dx, long dy)

@@ -447,8 +447,11 @@ void SlipEntry::commitCell(int col, int row, const QString &oldText)
                 AddNewRow();
                 spList->SetTopRow(spList->TopRow() + 1);
             } else if (declined) {
-                // No: nothing stored, the selection list comes forward.
+                // No: nothing stored, the selection list comes forward and keeps the keyboard.
+                // The cursor stays on the cell, so the grid opens no editor of the next one,
+                // which would take the focus back to this window.
                 spList->SetText(col, row, oldText);
+                spList->SetActiveCell(col, row);
                 btnFind_Click();
             } else {
                 restore = true;

@@ -19,8 +19,11 @@
 #include "core/modTwips.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 
 SlipSelect::SlipSelect(const SlipSelectDesign &design, QWidget *parent)
@@ -179,6 +182,8 @@ void SlipSelect::cmbAreaPart_Click()
 
 bool SlipSelect::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::FocusIn && o->isWidgetType() && isAncestorOf(static_cast<QWidget *>(o)))
+        m_clickedFocus = static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason;
     const QKeyEvent *k = WindowKeyPress(this, o, e);
     if (!k)
         return false;
@@ -205,5 +210,43 @@ void SlipSelect::showEvent(QShowEvent *e)
     ListFrame::showEvent(e);
     if (spList->MaxRows() > 0)
         spList->setFocus();
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub && !m_activationSeen) {
+        m_activationSeen = true;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+            if (!(was & Qt::WindowActive) && (now & Qt::WindowActive))
+                activated();
+        });
+    }
+}
+
+void SlipSelect::changeEvent(QEvent *e)
+{
+    ListFrame::changeEvent(e);
+    // Without the main window the list is a window of its own.
+    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        activated();
+}
+
+void SlipSelect::activated()
+{
+    // The child window gives back the focus it had only after it has become active: the grid
+    // takes it once that is done.
+    QMetaObject::invokeMethod(this, &SlipSelect::Form_Activate, Qt::QueuedConnection);
+}
+
+void SlipSelect::Form_Activate()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const bool active = sub ? sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub : isActiveWindow();
+    if (!active || spList->MaxRows() == 0)
+        return;
+    // A control of the list that was clicked keeps the focus the click gave it; an open
+    // drop-down list keeps it too. With no focus at all (the main window waits to be active
+    // again after a message box) the grid gets it for then.
+    const QWidget *fw = QApplication::focusWidget();
+    if (fw && (!isAncestorOf(fw) || m_clickedFocus))
+        return;
+    spList->setFocus();
 }
 

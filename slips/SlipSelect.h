@@ -47,9 +47,14 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
     void OnLoad() override;
 
 private:
+    // The list has become the active window: brought forward by F3 of its entry window, the
+    // 창 menu, a click on it.
+    void activated();
+    void Form_Activate();
     void InitSpread();
     long long GetSelectedSno() const;
     void cmbAreaPart_Click();
@@ -57,4 +62,6 @@ private:
     SlipSelectDesign m_design;
     long long m_result = 0;
     bool m_quiet = false;
+    bool m_activationSeen = false;
+    bool m_clickedFocus = false;  // the list's control with the focus got it by a click
 };

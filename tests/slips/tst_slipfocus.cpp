@@ -1,9 +1,14 @@
-// Where the keyboard is when a slip window opens from the main window, and the walk of the
-// Tab key through its header.
+// Where the keyboard is when a slip window opens from the main window, the walk of the Tab
+// key through its header, and where it is when an entry window and its list hand each other
+// the keyboard: a slip chosen in the list, the list brought forward, the same-date question.
 #include "FocusWalk.h"
+#include "RealKeys.h"
 #include "SlipFixture.h"
+#include "controls/DateRules.h"
+#include "controls/VXTerm.h"
 #include "core/frmMain.h"
 #include "core/modFrmCtrl.h"
+#include "platform/ChameleonButton.h"
 #include "slips/FrmSlip_exp.h"
 #include "slips/FrmSlip_expsel.h"
 #include "slips/FrmSlip_sale.h"
@@ -11,11 +16,149 @@
 #include "slips/SlipForms.h"
 #include "../grid/tst_printkit.h"
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <optional>
 
 using namespace focuswalk;
+
+namespace {
+
+bool focusIn(const QWidget *w)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+QWidget *activeForm(frmMain *m)
+{
+    QMdiSubWindow *s = m->mdi()->activeSubWindow();
+    return s ? s->widget() : nullptr;
+}
+
+// Lets what the window system and the windows have queued run out: a focus put somewhere
+// late shows up before the next key.
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+// The main window with the slip windows of one kind, worked by keys as its user works it.
+struct SlipDesk
+{
+    SlipFixture f;
+    QPointer<frmMain> m;
+    bool sale = true;
+
+    bool open(bool tripSlip)
+    {
+        sale = tripSlip;
+        if (!f.ready)
+            return false;
+        gDBPath = f.env.home() + "/DBS";
+        gDBFile = f.env.dbFile();
+        gCSType = 0;
+        RegisterSlipWindows();
+        ShowMainWindow();
+        m = MainWindow();
+        if (!m || !QTest::qWaitForWindowActive(m))
+            return false;
+        realkeys::fallback() = m.data();
+        m->findChild<QAction *>(sale ? "tb_운행전표" : "mnu2_1_1")->trigger();
+        return QTest::qWaitFor([&] { return entry() && focusIn(entry()); });
+    }
+    ~SlipDesk() { delete m.data(); }
+
+    SlipEntry *entry() const { return qobject_cast<SlipEntry *>(FindForm(sale ? "FrmSlip_sale" : "FrmSlip_exp")); }
+    SlipSelect *list() const { return qobject_cast<SlipSelect *>(FindForm(sale ? "FrmSlip_salesel" : "FrmSlip_expsel")); }
+    QString master() const { return sale ? "sale_m" : "expense_m"; }
+    QString lines() const { return sale ? "sale_d" : "expense_d"; }
+
+    // A slip of office 1 with one line of vehicle 0001.
+    long long slip(const QString &date, const QString &amount) const
+    {
+        const SlipStore st(sale ? SlipStore::Sale : SlipStore::Expense);
+        return st.InsertLine(0, 1, date, "00", sale ? QStringList{"0001", "", amount, "", "", "", ""}
+                                                    : QStringList{"0001", "", amount}).sno;
+    }
+    // Where the keyboard is: the control and its window.
+    QString where() const
+    {
+        QWidget *a = activeForm(m);
+        return focusName() + " in " + (a ? a->objectName() : QString("(no window)"));
+    }
+    // The window whose grid has the keyboard, ready for the next key.
+    bool gridFocused(QWidget *form) const
+    {
+        return QTest::qWaitFor([&] { return activeForm(m) == form && focusIn(static_cast<ListFrame *>(form)->spList); })
+               && (settle(), activeForm(m) == form && focusIn(static_cast<ListFrame *>(form)->spList));
+    }
+};
+
+// Answers the next message box with Enter, its default button, as the user does.
+class EnterOnBox : public QObject
+{
+public:
+    EnterOnBox() { startTimer(20); }
+    QStringList texts;
+
+protected:
+    void timerEvent(QTimerEvent *) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || m_seen == box)
+            return;
+        m_seen = box;
+        texts << box->text();
+        QWidget *target = box->focusWidget() ? box->focusWidget() : box->defaultButton();
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+
+private:
+    QPointer<QMessageBox> m_seen;
+};
+
+// Gives the main window its activation back once a message box has gone, as a desktop does:
+// later, when the program is back in its event loop, not while the box's caller still runs.
+class FocusReturn : public QObject
+{
+public:
+    explicit FocusReturn(QWidget *w) : m_w(w) { qApp->installEventFilter(this); }
+    ~FocusReturn() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide && qobject_cast<QMessageBox *>(o) && m_w) {
+            QApplication::setActiveWindow(nullptr);
+            QTimer::singleShot(30, m_w, [w = m_w] { QApplication::setActiveWindow(w); });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_w;
+};
+
+// The 창 menu's item of a window.
+void chooseWindow(frmMain *m, const QWidget *form)
+{
+    m->RebuildWindowMenu();
+    QAction *item = nullptr;
+    for (QAction *a : m->mnuWindow->actions())
+        if (a->text().endsWith(form->windowTitle()))
+            item = a;
+    QVERIFY(item);
+    item->trigger();
+}
+
+} // namespace
 
 class TstSlipFocus : public QObject
 {
@@ -24,6 +167,13 @@ private slots:
     void initTestCase();
     void opening_data();
     void opening();
+    void slipFromList_data();
+    void slipFromList();
+    void listBroughtForward_data();
+    void listBroughtForward();
+    void listControlClicked();
+    void sameDateQuestion_data();
+    void sameDateQuestion();
 };
 
 void TstSlipFocus::initTestCase()
@@ -31,6 +181,7 @@ void TstSlipFocus::initTestCase()
     printkit::prepare();
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("PELMORA_QUIET", "1");
+    DateRules::SetTodaySource([] { return QDate(2024, 5, 7); });
 }
 
 void TstSlipFocus::opening_data()
@@ -79,6 +230,201 @@ void TstSlipFocus::opening()
                 && w->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(tabWalk(walk.size() - 1), walk);
     delete m.data();
+}
+
+void TstSlipFocus::slipFromList_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<QString>("how");   // Enter in the list's grid, a double click, the 선택 button
+    QTest::addColumn<bool>("closed");   // the entry window closed before the choice
+    for (bool sale : {true, false}) {
+        const char *kind = sale ? "trip" : "expense";
+        for (const char *how : {"Enter", "double click", "button"})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(kind, how))) << sale << how << false;
+        for (const char *how : {"Enter", "double click"})
+            QTest::newRow(qPrintable(QString("%1, %2, entry closed").arg(kind, how))) << sale << how << true;
+    }
+}
+
+// A slip chosen in the list is shown with the keyboard on the blank line's vehicle code:
+// what is typed next makes a new line, and the slip's date stays as stored.
+void TstSlipFocus::slipFromList()
+{
+    QFETCH(bool, sale);
+    QFETCH(QString, how);
+    QFETCH(bool, closed);
+    SlipDesk d;
+    QVERIFY(d.open(sale));
+    const long long sno = d.slip("2024-05-06", "500");
+    QVERIFY(sno > 0);
+    realkeys::key(Qt::Key_F3);
+    SlipSelect *list = d.list();
+    QVERIFY(list);
+    QVERIFY2(d.gridFocused(list), qPrintable(d.where()));
+    fpSpread *g = list->spList;
+    QCOMPARE(g->MaxRows(), 1);
+    if (closed) {
+        d.entry()->parentWidget()->close();
+        QTRY_VERIFY(!d.entry());
+        QVERIFY2(d.gridFocused(list), qPrintable(d.where()));
+    }
+    if (how == "Enter") {
+        realkeys::key(Qt::Key_Return);
+    } else if (how == "double click") {
+        const QRect cell = g->visualRect(g->model()->index(0, 0));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    } else {
+        QTest::mouseClick(list->btnSel, Qt::LeftButton);
+    }
+    SlipEntry *w = nullptr;
+    QTRY_VERIFY((w = d.entry()) && w->SlipNo() == sno);
+    QVERIFY2(d.gridFocused(w), qPrintable(d.where()));
+    QCOMPARE(w->spList->ActiveRow(), 2);
+    QCOMPARE(w->spList->ActiveCol(), 1);
+    realkeys::type("0003");
+    realkeys::key(Qt::Key_Right);
+    QTRY_COMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + d.lines() + " WHERE mno = ?", {sno}), 2LL);
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + d.lines() + " WHERE mno = ? AND seq = 2 AND ccode = '0003'", {sno}), 1LL);
+    QCOMPARE(gConn->scalar("SELECT dealdate FROM " + d.master() + " WHERE sno = ?", {sno}).toString(), QString("2024-05-06"));
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + d.master()), 1LL);
+    QVERIFY(focusIn(w->spList));
+    QCOMPARE(w->spList->ActiveCol(), 2);
+}
+
+void TstSlipFocus::listBroughtForward_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<QString>("way");   // how the open list is brought forward
+    for (bool sale : {true, false})
+        for (const char *way : {"F3", "window menu", "title click"})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(sale ? "trip" : "expense", way))) << sale << way;
+}
+
+// An open list brought forward has the keyboard on its grid, wherever it was when the list
+// was left: Up and Enter open the slip above. The entry window brought back by the 창 menu
+// has it where it was, in its grid.
+void TstSlipFocus::listBroughtForward()
+{
+    QFETCH(bool, sale);
+    QFETCH(QString, way);
+    SlipDesk d;
+    QVERIFY(d.open(sale));
+    const long long s1 = d.slip("2024-05-06", "100");
+    const long long s2 = d.slip("2024-05-07", "200");
+    realkeys::key(Qt::Key_F3);
+    SlipSelect *list = d.list();
+    QVERIFY(list);
+    QVERIFY2(d.gridFocused(list), qPrintable(d.where()));
+    QCOMPARE(list->spList->ActiveRow(), 2);
+    realkeys::key(Qt::Key_Return);
+    SlipEntry *w = d.entry();
+    QTRY_COMPARE(w->SlipNo(), s2);
+    QVERIFY2(d.gridFocused(w), qPrintable(d.where()));
+    // Back to the list, whose keyboard goes to its period box; then to the entry window.
+    realkeys::key(Qt::Key_F3);
+    QVERIFY2(d.gridFocused(list), qPrintable(d.where()));
+    realkeys::key(Qt::Key_F3);
+    QTRY_COMPARE(focusName(), QString("hmDate"));
+    chooseWindow(d.m, w);
+    QVERIFY2(d.gridFocused(w), qPrintable(d.where()));
+    QCOMPARE(w->spList->ActiveRow(), 2);
+
+    if (way == "F3") {
+        realkeys::key(Qt::Key_F3);
+    } else if (way == "window menu") {
+        chooseWindow(d.m, list);
+    } else {
+        auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget());
+        QVERIFY(sub);
+        const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 3, bar / 2));
+    }
+    QVERIFY2(d.gridFocused(list), qPrintable(d.where()));
+    QCOMPARE(list->spList->ActiveRow(), 2);
+    realkeys::key(Qt::Key_Up);
+    realkeys::key(Qt::Key_Return);
+    QTRY_COMPARE(w->SlipNo(), s1);
+    QVERIFY2(d.gridFocused(w), qPrintable(d.where()));
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + d.lines()), 2LL);
+}
+
+// A click on a control of the list behind keeps the focus there.
+void TstSlipFocus::listControlClicked()
+{
+    SlipDesk d;
+    QVERIFY(d.open(true));
+    d.slip("2024-05-07", "100");
+    realkeys::key(Qt::Key_F3);
+    SlipSelect *list = d.list();
+    QVERIFY(list && d.gridFocused(list));
+    realkeys::key(Qt::Key_Return);
+    QVERIFY2(d.gridFocused(d.entry()), qPrintable(d.where()));
+    // The period box's first date.
+    QList<QLineEdit *> boxes = list->hmDate->findChildren<QLineEdit *>();
+    QVERIFY(!boxes.isEmpty());
+    QTest::mouseClick(boxes.first(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(activeForm(d.m), static_cast<QWidget *>(list));
+    settle();
+    QCOMPARE(focusName(), QString("hmDate"));
+}
+
+void TstSlipFocus::sameDateQuestion_data()
+{
+    QTest::addColumn<bool>("listOpen");   // the list already open behind the entry window
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No, list not open") << false << false;
+    QTest::newRow("No, list open behind") << true << false;
+    QTest::newRow("Yes") << false << true;
+}
+
+// A new trip slip on a date that has one: No brings the list forward and leaves the keyboard
+// on its grid, nothing stored; Yes stores the line and the keyboard stays in the entry grid.
+void TstSlipFocus::sameDateQuestion()
+{
+    QFETCH(bool, listOpen);
+    QFETCH(bool, yes);
+    SlipDesk d;
+    QVERIFY(d.open(true));
+    const long long s0 = d.slip("2024-05-07", "100");
+    SlipEntry *w = d.entry();
+    if (listOpen) {
+        realkeys::key(Qt::Key_F3);
+        QVERIFY(d.list() && d.gridFocused(d.list()));
+        chooseWindow(d.m, w);
+        QTRY_COMPARE(activeForm(d.m), static_cast<QWidget *>(w));
+    }
+    fpSpread *g = w->spList;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+    QTRY_VERIFY(focusIn(g));
+    realkeys::keys(Qt::Key_Right, 2);
+    realkeys::type("700");
+    FocusReturn back(d.m);
+    std::optional<BoxAnswerer> clicks;
+    std::optional<EnterOnBox> enter;
+    if (yes)
+        clicks.emplace().answer({"Yes"});
+    else
+        enter.emplace();
+    realkeys::key(Qt::Key_Right);
+    const QString question = "해당일자에 입력한 운행전표가 이미 존재합니다. 그래도, 입력하시겠습니까?";
+    if (yes) {
+        QTRY_COMPARE(clicks->texts(), QStringList{question});
+        QTRY_VERIFY(w->SlipNo() > s0);
+        QVERIFY2(d.gridFocused(w), qPrintable(d.where()));
+        QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_d WHERE mno = ?", {w->SlipNo()}), 1LL);
+        return;
+    }
+    QTRY_COMPARE(enter->texts, QStringList{question});
+    SlipSelect *list = nullptr;
+    QTRY_VERIFY((list = d.list()));
+    QVERIFY2(d.gridFocused(list), qPrintable(d.where()));
+    QCOMPARE(g->CellText(3, 1), QString());
+    QCOMPARE(w->SlipNo(), 0LL);
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_m"), 1LL);
+    // The list's keys are the user's: Enter shows the slip of that date.
+    realkeys::key(Qt::Key_Return);
+    QTRY_COMPARE(w->SlipNo(), s0);
+    QVERIFY2(d.gridFocused(w), qPrintable(d.where()));
 }
 
 QTEST_MAIN(TstSlipFocus)
