@@ -40,6 +40,12 @@ public:
         QComboBox *combo = openListOwner(static_cast<QWidget *>(o));
         if (!combo)
             return false;
+        // The row the keys moved to in the list is the user's choice, picked as Enter picks it.
+        const QModelIndex row = combo->view()->currentIndex();
+        if (row.isValid() && row.row() != combo->currentIndex()) {
+            QKeyEvent pick(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(combo->view(), &pick);
+        }
         combo->hidePopup();
         // Taken after the list has gone, by the box with the focus back in it.
         QApplication::postEvent(combo, new PassedKey(k));

@@ -80,6 +80,10 @@ SlipSelect *TstSlipListKeys::openList(bool sale)
     for (const char *d : {"2024-05-05", "2024-05-06", "2024-05-07"})
         if (!st.InsertLine(0, 1, d, "00", cells).ok())
             return nullptr;
+    QStringList other = cells;
+    other[0] = "0101";
+    if (!st.InsertLine(0, 2, "2024-05-07", "00", other).ok()) // 지점
+        return nullptr;
     m->OpenForm(entryName(sale));
     QWidget *entry = FindForm(entryName(sale));
     if (!entry || !QTest::qWaitFor([&] {
@@ -147,35 +151,40 @@ void TstSlipListKeys::openOfficeListKeys_data()
     QTest::addColumn<bool>("sale");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("shift");
-    for (bool sale : {true, false}) {
-        const char *n = sale ? "운행전표 검색" : "여비지출 검색";
-        QTest::addRow("%s Tab", n) << sale << int(Qt::Key_Tab) << false;
-        QTest::addRow("%s Shift+Tab", n) << sale << int(Qt::Key_Backtab) << true;
-        QTest::addRow("%s F5", n) << sale << int(Qt::Key_F5) << false;
-        QTest::addRow("%s F3", n) << sale << int(Qt::Key_F3) << false;
-    }
+    QTest::addColumn<bool>("pick"); // Down in the open list first
+    for (bool sale : {true, false})
+        for (bool pick : {false, true}) {
+            const QString n = QString(sale ? "운행전표 검색" : "여비지출 검색") + (pick ? " 지점" : "");
+            QTest::addRow("%s Tab", qPrintable(n)) << sale << int(Qt::Key_Tab) << false << pick;
+            QTest::addRow("%s Shift+Tab", qPrintable(n)) << sale << int(Qt::Key_Backtab) << true << pick;
+            QTest::addRow("%s F5", qPrintable(n)) << sale << int(Qt::Key_F5) << false << pick;
+            QTest::addRow("%s F3", qPrintable(n)) << sale << int(Qt::Key_F3) << false << pick;
+        }
 }
 
 // With the office list open, Tab and Shift+Tab close it and move on as from the closed box,
-// and the window's keys work as with the list closed; the office chosen stays.
+// and the window's keys work as with the list closed. The office the keys moved to in the list
+// is chosen as Enter chooses it: the list queries it at once, the query gives the grid the
+// focus, and the key goes on from there. Else the office stays.
 void TstSlipListKeys::openOfficeListKeys()
 {
     QFETCH(bool, sale);
     QFETCH(int, key);
     QFETCH(bool, shift);
+    QFETCH(bool, pick);
     SlipSelect *list = openList(sale);
     QVERIFY(list);
     QComboBox *office = list->cmbAreaPart;
-    const int chosen = office->currentIndex();
     QCOMPARE(office->currentData().toInt(), 1);
     const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
-    // Where the key takes the focus from the closed list.
+    // Where the key takes the focus from the closed list, or from the grid after a query.
     QWidget *expected = nullptr;
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        office->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(office));
+        QWidget *from = pick ? static_cast<QWidget *>(list->spList) : office;
+        from->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), from);
         realkeys::key(Qt::Key(key), mods);
-        QTRY_VERIFY(QApplication::focusWidget() != office);
+        QTRY_VERIFY(QApplication::focusWidget() != from);
         expected = QApplication::focusWidget();
     } else if (key == Qt::Key_F3) {
         expected = list->hmDate->meDate(0)->box();
@@ -187,14 +196,16 @@ void TstSlipListKeys::openOfficeListKeys()
     list->spList->SetMaxRows(0);
     realkeys::key(Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(office->view()->isVisible());
-    realkeys::key(Qt::Key_Down); // the highlight moves, the box keeps its office
+    if (pick)
+        realkeys::key(Qt::Key_Down);
     realkeys::key(Qt::Key(key), mods);
     QTRY_VERIFY(!office->view()->isVisible());
     realkeys::windowBack();
     QTRY_COMPARE(QApplication::focusWidget(), expected);
-    QCOMPARE(office->currentIndex(), chosen);
-    // Only F5 queries.
-    QTRY_COMPARE(list->spList->MaxRows() > 0, key == Qt::Key_F5);
+    QCOMPARE(office->currentData().toInt(), pick ? 2 : 1);
+    QTRY_COMPARE(list->spList->MaxRows() > 0, pick || key == Qt::Key_F5);
+    if (pick)
+        QCOMPARE(list->spList->CellText(1, 1), QString("2024-05-07"));
 }
 
 void TstSlipListKeys::altLetterTypesNothing_data()
