@@ -36,11 +36,12 @@ protected:
     void focusInEvent(QFocusEvent *e) override
     {
         QLineEdit::focusInEvent(e);
-        if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
-            || e->reason() == Qt::ShortcutFocusReason) {
-            deselect();
-            setCursorPosition(0);
-        }
+        // Typed digits overwrite from the caret: however the focus comes in (Tab, a key of the
+        // window, the program, the window coming forward) the date is retyped from its start.
+        // A click puts the caret where it points; the focus coming back from a menu leaves it.
+        const Qt::FocusReason r = e->reason();
+        if (r != Qt::MouseFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason)
+            caretToStart();
     }
     void contextMenuEvent(QContextMenuEvent *e) override
     {
@@ -59,6 +60,11 @@ protected:
 
 public:
     void baseKeyPress(QKeyEvent *e) { QLineEdit::keyPressEvent(e); }
+    void caretToStart()
+    {
+        deselect();
+        setCursorPosition(0);
+    }
 
 private:
     DateBox *m_owner;
@@ -193,6 +199,14 @@ void DateBox::setForeColor(quint32 ole)
     QPalette pal = m_box->palette();
     pal.setColor(QPalette::Text, OleToColor(ole));
     m_box->setPalette(pal);
+}
+
+void DateBox::SetFocus()
+{
+    m_box->setFocus(Qt::OtherFocusReason);
+    // A box that had the focus already gets no focus event: the caret goes back all the same.
+    if (m_box->hasFocus())
+        static_cast<MaskBox *>(m_box)->caretToStart();
 }
 
 void DateBox::enterBox()

@@ -48,6 +48,8 @@ public:
     void MoveDay(int step);
     // Opens the calendar picker under the box and takes its date.
     void OpenCalendar();
+    // The focus into the box with the caret at its first character, also when it is there already.
+    void SetFocus();
     // The rules of entering the box (also after the calendar picker).
     void enterBox();
     // The date check of leaving the box; shows the message and refuses an invalid date.

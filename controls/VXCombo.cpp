@@ -2,6 +2,7 @@
 #include "controls/InputClasses.h"
 #include "controls/ValidationGate.h"
 #include "controls/VXCommon.h"
+#include "core/DropListKeys.h"
 #include "core/modFrmCtrl.h"
 #include "core/modTwips.h"
 #include <QAbstractItemView>
@@ -54,6 +55,7 @@ VXCombo::VXCombo(QWidget *parent) : QWidget(parent), m_cmb(new MainCombo(this))
     setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_cmb);
     m_cmb->view()->installEventFilter(this);
+    DropListKeys::Install();
     connect(m_cmb, qOverload<int>(&QComboBox::currentIndexChanged), this, &VXCombo::onSelectionChange);
     ValidationGate::watch(this, {[this] {
                                      bool cancel = false;

@@ -63,6 +63,8 @@ void VXDate::setText(const QString &text)
 
 void VXDate::ToDay() { m_core->ToDay(); }
 
+void VXDate::SetFocus() { m_core->SetFocus(); }
+
 bool VXDate::TabStop() const { return BoxTabStop(m_core->box()); }
 void VXDate::setTabStop(bool v) { SetBoxTabStop(m_core->box(), v); }
 

@@ -24,6 +24,8 @@ public:
     QString Text() const;
     void setText(const QString &text);
     Q_INVOKABLE void ToDay();
+    // The focus into the box, caret at its first character (as a host gives it the focus).
+    void SetFocus();
     bool Enabled() const;
     QWidget *hWnd() { return this; }
     bool FocusEffect() const;

@@ -83,12 +83,14 @@ void VXTerm::setText1(const QString &New_Text)
 
 QString VXTerm::Text2() const { return m_half[1]->Text(); }
 
+void VXTerm::SetFocus() { m_half[0]->SetFocus(); }
+
 bool VXTerm::CheckPeriod()
 {
     for (const QString &d : {Text1(), Text2()}) {
         if (!DateRules::IsValidBoxText(d)) {
             MsgWarn(DateFormatMessage(), DateFormatTitle());
-            setFocus();
+            SetFocus();
             return false;
         }
     }

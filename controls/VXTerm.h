@@ -32,6 +32,8 @@ public:
     // Both dates complete and real; otherwise the date message, the focus here, and false
     // (an incomplete date would compare as text and find a wrong period).
     bool CheckPeriod();
+    // The focus into the start box, caret at its first character (as a host gives it the focus).
+    void SetFocus();
     int EasyDateShowPos() const { return m_showPos; }
     void setEasyDateShowPos(int New_EasyDateShowPos);
     Q_INVOKABLE void ToDay();

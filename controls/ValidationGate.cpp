@@ -90,11 +90,14 @@ bool ValidationGate::checkLeave(QWidget *from, QWidget *to, QWidget *host)
 
 void ValidationGate::moveFocus(QWidget *from, QWidget *to)
 {
+    // Within the window only: the focus going into a control's pop-up list neither leaves nor
+    // enters the control that owns the list.
+    auto up = [](QWidget *p) { return p->isWindow() ? nullptr : p->parentWidget(); };
     QList<QPointer<QWidget>> leaving, entering;
-    for (QWidget *p = from; p; p = p->parentWidget())
+    for (QWidget *p = from; p; p = up(p))
         if (m_hooks.contains(p) && !inside(p, to))
             leaving << p;
-    for (QWidget *p = to; p; p = p->parentWidget())
+    for (QWidget *p = to; p; p = up(p))
         if (m_hooks.contains(p) && !inside(p, from))
             entering.prepend(p);
     for (const QPointer<QWidget> &p : leaving)

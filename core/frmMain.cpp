@@ -14,9 +14,11 @@
 #include "platform/SSPanel.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QStatusBar>
@@ -100,6 +102,95 @@ const char *const kToolbarForms[][2] = {
     {"차량관리", "FBCar_admin"}, {"운행전표", "FrmSlip_sale"}, {"여비지출", "FrmSlip_exp"}};
 }
 
+namespace {
+// The keys of the menu bar that the window system leaves to the program: Alt pressed and
+// released alone, and F10, select the first menu; an Alt+letter that no access key took types
+// nothing, in a box or a grid cell alike.
+class MenuKeys : public QObject
+{
+public:
+    explicit MenuKeys(frmMain *main) : QObject(main), m_main(main) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!o->isWidgetType()) // the window system's window sees the keys before the widgets
+            return false;
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Alt) {
+                if (!k->isAutoRepeat())
+                    m_altAlone = inMainWindow(o) && !m_main->menuBar()->activeAction();
+                return false;
+            }
+            m_altAlone = false;
+            if (k->key() == Qt::Key_F10 && !(k->modifiers() & ~Qt::KeypadModifier) && inMainWindow(o)) {
+                selectFirstMenu();
+                return true;
+            }
+            return typesWithAlt(k) && !qobject_cast<QMenu *>(o) && !qobject_cast<QMenuBar *>(o);
+        }
+        case QEvent::KeyRelease: {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Alt && m_altAlone) {
+                m_altAlone = false;
+                if (inMainWindow(o))
+                    selectFirstMenu();
+            }
+            break;
+        }
+        case QEvent::ShortcutOverride:
+            if (static_cast<QKeyEvent *>(e)->key() != Qt::Key_Alt)
+                m_altAlone = false;
+            break;
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::WindowDeactivate:
+            m_altAlone = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // A key of the main window itself, with no menu, pop-up list or dialog open over it.
+    bool inMainWindow(QObject *o) const
+    {
+        if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+            return false;
+        return static_cast<QWidget *>(o)->window() == m_main;
+    }
+    static bool typesWithAlt(const QKeyEvent *k)
+    {
+        const Qt::KeyboardModifiers m = k->modifiers();
+        if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false; // Ctrl+Alt is AltGr on some keyboards, and types
+        const QString t = k->text();
+        return !t.isEmpty() && t[0].isPrint();
+    }
+    // Opens the first menu: a selection the style draws only on an open menu would not be seen.
+    void selectFirstMenu()
+    {
+        QMenuBar *bar = m_main->menuBar();
+        QAction *first = bar->activeAction(); // the style's own Alt navigation may have chosen it
+        for (QAction *a : bar->actions()) {
+            if (first)
+                break;
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator())
+                first = a;
+        }
+        if (first && !(first->menu() && first->menu()->isVisible()))
+            bar->setActiveAction(first);
+    }
+
+    frmMain *m_main;
+    bool m_altAlone = false;
+};
+} // namespace
+
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -121,6 +212,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     SetTitlePanelStyle(pnlUserName);
     LoadMainBG(this);
     m_mdi->viewport()->installEventFilter(this);
+    new MenuKeys(this);
 }
 
 void frmMain::buildMenus()

@@ -1,4 +1,5 @@
 #include "core/modAreaPart.h"
+#include "core/DropListKeys.h"
 #include "core/modMDB_Func.h"
 #include "platform/AppLook.h"
 #include <QComboBox>
@@ -13,6 +14,7 @@ QComboBox *MakeAreaPartCombo(QWidget *parent, const QFont &font)
     combo->setFont(font);
     // A palette, not a style sheet: a style sheet colours the highlighted row of the opened list too.
     AppLook::SetListBackColour(combo, QColor(255, 255, 128));
+    DropListKeys::Install();
     return combo;
 }
 

@@ -1,4 +1,5 @@
 #include "grid/ListFrame.h"
+#include "core/DropListKeys.h"
 #include "core/modFormIni.h"
 #include "core/modFrmCtrl.h"
 #include "core/modMain.h"
@@ -53,6 +54,7 @@ ListFrame::ListFrame(const FrameSpec &frame, QWidget *parent) : QWidget(parent),
 {
     setObjectName(frame.name);
     setWindowTitle(frame.caption);
+    DropListKeys::Install(); // the office lists and search lists of the windows
     if (frame.layout == ListLayout) {
         pnlTop = bar(this, "pnlTop");
         pnlTop->setGeometry(tw(0, 0, frame.widthTw, 480));

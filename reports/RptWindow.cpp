@@ -171,7 +171,7 @@ void RptWindow::Form_KeyDown(int KeyCode, int)
 {
     switch (KeyCode) {
     case vbKeyF3:
-        hmDate->setFocus();
+        hmDate->SetFocus();
         break;
     case vbKeyF5:
         if (btnQuery->isEnabled())

@@ -189,7 +189,7 @@ bool SlipSelect::eventFilter(QObject *o, QEvent *e)
         return false;
     switch (VbKeyCode(k)) {
     case vbKeyF3:
-        hmDate->setFocus();
+        hmDate->SetFocus();
         return true;
     case vbKeyF5:
         Refresh_Sheet();

@@ -4,7 +4,9 @@
 #include "controls/FrmCalendar.h"
 #include "controls/FrmEasyDate.h"
 #include "controls/VXCommon.h"
+#include "controls/VXDate.h"
 #include "controls/VXTerm.h"
+#include "core/modFrmCtrl.h"
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -36,6 +38,8 @@ private slots:
     void presetsOfTheHost();
     void textRules();
     void tabOrderAndKeys();
+    void caretAtStartOnEntry_data();
+    void caretAtStartOnEntry();
     void invalidStartBoxHoldsFocus();
     void layoutAtDesignSize();
     void pickerPlacement();
@@ -110,6 +114,82 @@ void TstVXTerm::tabOrderAndKeys()
     t->setFocus();
     settle();
     QCOMPARE(QApplication::focusWidget(), box(0));
+}
+
+void TstVXTerm::caretAtStartOnEntry_data()
+{
+    QTest::addColumn<QString>("control"); // the box under test
+    QTest::addColumn<QString>("how");
+    for (const char *c : {"start", "end", "VXDate", "VXDateAdv"})
+        for (const char *how : {"tab", "backtab", "enter", "program", "again", "window", "click"})
+            QTest::addRow("%s %s", c, how) << QString(c) << QString(how);
+}
+
+// However the focus comes into a date box other than by a click, the caret stands at its first
+// character, so that the eight digits typed next are the whole date.
+void TstVXTerm::caretAtStartOnEntry()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, how);
+    h = new Host;
+    DateBox *db = nullptr;
+    std::function<void()> hostSetFocus;
+    if (control == "start" || control == "end") {
+        t = h->add(new VXTerm);
+        db = t->meDate(control == "start" ? 0 : 1);
+        hostSetFocus = control == "start" ? std::function<void()>([this] { t->SetFocus(); })
+                                          : std::function<void()>([db] { db->SetFocus(); });
+    } else {
+        VXDate *d = control == "VXDate" ? new VXDate : new VXDateAdv;
+        h->add(d);
+        db = d->dateBox();
+        hostSetFocus = [d] { d->SetFocus(); };
+    }
+    QLineEdit *b = db->box();
+    // The neighbours in the tab order.
+    QWidget *prev = control == "end" ? t->meDate(0)->box() : static_cast<QWidget *>(h->before);
+    QWidget *next = control == "start" ? t->meDate(1)->box() : static_cast<QWidget *>(h->after);
+    db->setText("2023-07-08");
+    b->setCursorPosition(10);
+    prev->setFocus();
+    settle();
+    QWidget other;
+    if (how == "tab") {
+        QTest::keyClick(prev, Qt::Key_Tab);
+    } else if (how == "backtab") {
+        next->setFocus();
+        settle();
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (how == "enter") {
+        EnterToTab(vbKeyReturn); // as the windows pass Enter on
+    } else if (how == "program") {
+        hostSetFocus();
+    } else if (how == "again") {
+        hostSetFocus();
+        settle();
+        QTest::keyClicks(b, "20220303");
+        QCOMPARE(b->cursorPosition(), 10);
+        hostSetFocus();
+    } else if (how == "window") {
+        b->setFocus();
+        settle();
+        b->setCursorPosition(10);
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!h->window.isActiveWindow());
+        QApplication::setActiveWindow(&h->window);
+    } else if (how == "click") {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 4, b->height() / 2));
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
+    if (how == "click") {
+        QVERIFY(b->cursorPosition() > 0); // where the click points
+        return;
+    }
+    QCOMPARE(b->cursorPosition(), 0);
+    QVERIFY(!b->hasSelectedText());
+    QTest::keyClicks(b, "20240101");
+    QCOMPARE(db->Text(), QString("2024-01-01"));
 }
 
 void TstVXTerm::invalidStartBoxHoldsFocus()

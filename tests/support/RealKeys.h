@@ -25,6 +25,19 @@ inline QWidget *target()
     return f && f->focusWidget() ? f->focusWidget() : f;
 }
 
+// After a pop-up list has closed, the window system makes its window the active one again; the
+// offscreen platform may leave the hidden list active instead.
+inline void windowBack()
+{
+    QWidget *f = fallback();
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QWidget *a = QApplication::activeWindow();
+        if (f && (!a || !a->isVisible()))
+            QApplication::setActiveWindow(f->window());
+    }
+}
+
 inline void send(Qt::Key k, Qt::KeyboardModifiers m, const QString &text)
 {
     alignas(QKeyEvent) static unsigned char at[sizeof(QKeyEvent)];

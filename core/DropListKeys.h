@@ -1,0 +1,15 @@
+#pragma once
+class QKeyEvent;
+
+// The keys that an open drop-down list does not keep for itself. An open list holds the
+// keyboard, so without this rule Tab would walk inside the list and a window's function keys
+// would never reach the window. Tab and Shift+Tab close the list, keeping the row chosen in it
+// (picked as Enter picks it), and move the focus on; a function key closes it the same way and
+// goes to the box, where the window takes it as it does with the list closed (F4, which a
+// window leaves alone, only closes it).
+// One rule for every combo box of the program; installing it again does nothing.
+namespace DropListKeys {
+void Install();
+// Whether an open list hands this key on to its box.
+bool PassesOn(const QKeyEvent *e);
+}
