@@ -184,8 +184,12 @@ bool SaveSetting(const QString &app, const QString &section, const QString &key,
 {
     // A value that is stored already is not written again: a full or read-only settings
     // folder then troubles nobody who changes nothing.
-    if (HasSetting(app, section, key) && GetSetting(app, section, key) == value)
-        return true;
+    {
+        QSettings s(FilePath(app), QSettings::IniFormat);
+        const QString k = fullKey(section, key);
+        if (s.contains(k) && s.value(k).toString() == value)
+            return true;
+    }
     return rewrite(app, [&](QSettings &s) { s.setValue(fullKey(section, key), value); });
 }
 
