@@ -57,6 +57,21 @@ QStringList gridText(const fpSpread *s)
     return out;
 }
 
+// F8 on the report's grid with the export question answered 예: the file written ("" when
+// none) and how many boxes were shown.
+QString exportByF8(RptWindow *w, int *boxesShown = nullptr)
+{
+    QString exported;
+    SetExcelFileOpener([&](const QString &path) { exported = path; });
+    BoxAnswerer boxes;
+    boxes.answer({"Yes"});
+    QTest::keyClick(w->spList, Qt::Key_F8);
+    SetExcelFileOpener({});
+    if (boxesShown)
+        *boxesShown = boxes.boxes.size();
+    return exported;
+}
+
 } // namespace
 
 class TstReports : public QObject
@@ -509,16 +524,12 @@ void TstReports::printsThroughPreview()
 // F8: the grid's rows, subtotal and total rows included, in an Excel file read back by xlrd.
 void TstReports::exportsToExcel()
 {
-    QString exported;
-    SetExcelFileOpener([&](const QString &path) { exported = path; });
     std::unique_ptr<RptWindow> w(open(7));
     w->hmDate->setText2("2024-03-31");
     runF5(w.get());
-    BoxAnswerer boxes;
-    boxes.answer({"Yes"});
-    QTest::keyClick(w->spList, Qt::Key_F8);
-    SetExcelFileOpener({});
-    QCOMPARE(boxes.boxes.size(), 1);
+    int boxes = 0;
+    const QString exported = exportByF8(w.get(), &boxes);
+    QCOMPARE(boxes, 1);
     QVERIFY(!exported.isEmpty());
     QString why;
     const QJsonObject x = readXls(exported, qEnvironmentVariable("PELMORA_SOURCE_DIR") + "/tests/grid/xls_read.py", &why);
@@ -608,12 +619,7 @@ void TstReports::sumsBeyondOneLine()
         }
     QVERIFY(hashes > 0 || report == 3);
 
-    QString exported;
-    SetExcelFileOpener([&](const QString &path) { exported = path; });
-    BoxAnswerer boxes;
-    boxes.answer({"Yes"});
-    QTest::keyClick(w->spList, Qt::Key_F8);
-    SetExcelFileOpener({});
+    const QString exported = exportByF8(w.get());
     QVERIFY(!exported.isEmpty());
     QString why;
     const QJsonObject x = readXls(exported, qEnvironmentVariable("PELMORA_SOURCE_DIR") + "/tests/grid/xls_read.py", &why);
