@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the program and the tests need. Safe to run again.
 set -euo pipefail
 PKGS=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlcipher-dev sqlcipher libsodium-dev qtkeychain-qt6-dev
   libsmbclient-dev samba smbclient cifs-utils
@@ -12,6 +12,11 @@ PKGS=(
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   ibus ibus-hangul dconf-gsettings-backend libglib2.0-bin xdotool
 )
+# Nothing changed since the last check found everything: neither the package database nor this list.
+stamp="$(dirname "$0")/../build/.install-deps.ok"
+if [ -f "$stamp" ] && [ "$stamp" -nt /var/lib/dpkg/status ] && [ "$stamp" -nt "$0" ]; then
+  exit 0
+fi
 # One look at the package database; the package lists are fetched only when something is missing.
 declare -A installed=()
 while read -r name state; do
@@ -21,7 +26,10 @@ missing=()
 for p in "${PKGS[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
-[ ${#missing[@]} -gt 0 ] || exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  mkdir -p "$(dirname "$stamp")" && touch "$stamp"
+  exit 0
+fi
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 $SUDO apt-get update -qq
