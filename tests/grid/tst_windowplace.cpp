@@ -307,11 +307,14 @@ void TstWindowPlace::areaSmallerThanTheWindow()
 {
     TestEnv env;
     store("9000", "9000", "9000", "7000");
+    const QByteArray before = fileBytes(FormIniPath("FrmRPT_car1"));
     MdiHost host(QSize(280, 240));
     auto *w = new ReportLike;
     QMdiSubWindow *sub = host.open(w);
     QTRY_VERIFY(w->IsLoaded());
     QCOMPARE(sub->pos(), QPoint(0, 0));
+    sub->close();
+    QCOMPARE(fileBytes(FormIniPath("FrmRPT_car1")), before);
 }
 
 void TstWindowPlace::movedWindowStoresItsNewPlace()
