@@ -51,17 +51,16 @@ static QRect fitInto(QRect g, const QRect &area)
 }
 
 // A place or size stored on a larger screen, or on a monitor since removed, would open the
-// window out of sight or past the edges: it is made to fit the screen (a child window: the main
-// window's client area) with its title bar in sight. The stored value stays as it is until the
-// window is moved or resized.
+// window out of reach: it is made to fit the screen (a child window: the main window's client
+// area) and moved into it, down as across. The stored value stays as it is until the window is
+// moved or resized.
 static QRect placeOnScreen(QWidget *f, const QRect &g)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(f)) {
         const QWidget *area = sub->parentWidget();
         if (!area)
             return g;
-        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-        return KeepTitleBarVisible(fitInto(g, area->rect()), area->rect(), title);
+        return KeepFrameInside(fitInto(g, area->rect()), area->rect());
     }
     if (!f->isWindow())
         return g;
@@ -92,7 +91,7 @@ static QRect placeOnScreen(QWidget *f, const QRect &g)
         m = QMargins(inner.left() - outer.left(), title, outer.right() - inner.right(), outer.bottom() - inner.bottom());
     }
     const QRect avail = screen->availableGeometry();
-    return KeepTitleBarVisible(fitInto(g.marginsAdded(m), avail), avail, title).marginsRemoved(m);
+    return KeepFrameInside(fitInto(g.marginsAdded(m), avail), avail).marginsRemoved(m);
 }
 
 static bool readNumber(const QString &text, double *out)

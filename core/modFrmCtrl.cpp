@@ -255,16 +255,17 @@ void InitFormFocus(QWidget *window, const QList<QWidget *> &order, QWidget *firs
     window->installEventFilter(new FormFocusFilter(window, order, first));
 }
 
-QRect KeepTitleBarVisible(const QRect &frame, const QRect &available, int titleHeight)
+QRect KeepFrameInside(const QRect &frame, const QRect &available)
 {
     if (!available.isValid())
         return frame;
+    // One axis: inside where it fits, else from the area's start.
+    auto place = [](int start, int size, int areaStart, int areaSize) {
+        return std::clamp(start, areaStart, std::max(areaStart, areaStart + areaSize - size));
+    };
     QRect r = frame;
-    // The whole bar when the window fits across, otherwise its left end with the caption.
-    const int maxLeft = std::max(available.left(), available.right() + 1 - r.width());
-    r.moveLeft(std::clamp(r.left(), available.left(), maxLeft));
-    const int maxTop = std::max(available.top(), available.bottom() + 1 - std::max(titleHeight, 1));
-    r.moveTop(std::clamp(r.top(), available.top(), maxTop));
+    r.moveTo(place(r.left(), r.width(), available.left(), available.width()),
+             place(r.top(), r.height(), available.top(), available.height()));
     return r;
 }
 
@@ -444,7 +445,7 @@ void MoveFormNearControl(QWidget *window, QWidget *anchor, long hAlign, long vAl
     if (!screen)
         screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
     if (screen)
-        r = KeepTitleBarVisible(r, screen->availableGeometry(), r.height());
+        r = KeepFrameInside(r, screen->availableGeometry());
     window->move(r.topLeft());
 }
 

@@ -40,9 +40,11 @@ void InitFormFocus(QWidget *window, const QList<QWidget *> &order = {}, QWidget 
 QList<QWidget *> ControlsByPlace(QWidget *window);
 // The first control of the list that can take the focus now, boxes before buttons.
 QWidget *FirstBox(const QList<QWidget *> &order);
-// Keeps a window's title bar on the available screen (a child window of the main window: on
-// the main window's client area). Only the place on the screen changes; the size stays.
-QRect KeepTitleBarVisible(const QRect &frame, const QRect &available, int titleHeight);
+// Moves a window into the available screen (a child window of the main window: into the main
+// window's client area), the same way across and down: the whole frame where it fits, else its
+// left (top) edge at the area's, so that its title bar and the corner with its caption can be
+// reached. Only the place changes; the size stays.
+QRect KeepFrameInside(const QRect &frame, const QRect &available);
 void FormFocus(QWidget *window);
 // Every loaded window: the top-level windows and the child windows of the main window.
 QList<QWidget *> LoadedForms();

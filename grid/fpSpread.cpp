@@ -999,7 +999,15 @@ void fpSpread::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     const int oldTop = TopRow(), oldLeft = LeftCol();
-    const int top = rowAt(0) + 1, left = columnAt(0) + 1;
+    // Scrolled to its end, the view shows the last row whole at the bottom and the row above the
+    // scroll bar's cut at the top. The top row is the one the scroll bar stands at, the first
+    // shown whole, so that TopRow + 1 scrolls one row on, also from there.
+    int top = rowAt(0) + 1;
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        const int at = m_vHeader->logicalIndex(verticalScrollBar()->value());
+        if (at >= 0) top = at + 1;
+    }
+    const int left = columnAt(0) + 1;
     setScrollState(std::max(1, top), std::max(1, left));
     if (IsEditing()) placeEditor();
     if (oldTop != TopRow() || oldLeft != LeftCol()) emit TopLeftChange(oldLeft, oldTop, LeftCol(), TopRow());

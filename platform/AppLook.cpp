@@ -1,15 +1,18 @@
 #include "platform/AppLook.h"
 #include "platform/DialogText.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStyleOption>
 #include <QToolTip>
 #include <QTranslator>
@@ -31,8 +34,10 @@ namespace {
 // Readable on white and under white text alike (contrast above 7:1 with white).
 const QColor kHighlight(0, 84, 153);
 const QColor kHighlightedText(255, 255, 255);
-// The smallest size a caption put in dots is drawn in.
+// The smallest size a caption is drawn in: smaller letters can no longer be read.
 const qreal kReadablePoints = 7.5;
+// Set on a control while its caption is drawn with its end in dots: the whole caption, its tip.
+const char *const kElidedCaption = "pelmoraElidedCaption";
 
 bool fits(const QFontMetricsF &fm, const QRect &rect, int flags, const QString &text)
 {
@@ -43,22 +48,51 @@ bool fits(const QFontMetricsF &fm, const QRect &rect, int flags, const QString &
     return !lines || r.height() <= rect.height() + 0.5;
 }
 
-// The largest of the smaller sizes in which the text fits, in steps of 4 % down to half the
-// size; `f` ends as that font, or as the smallest one tried when none fits.
-bool shrinkToFit(const QFont &font, const QRect &rect, int flags, const QString &text, QFont *f)
+bool oneLine(int flags, const QString &text)
+{
+    return !(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere)) && !text.contains(QLatin1Char('\n'));
+}
+
+// The readable size of a font in its own unit: 7.5 points, or its own size when smaller.
+qreal leastSize(const QFont &font)
 {
     const bool points = font.pointSizeF() > 0;
     const qreal size = points ? font.pointSizeF() : qreal(font.pixelSize());
+    return qMin(size, points ? kReadablePoints : kReadablePoints * 4 / 3);
+}
+
+void setSize(QFont *f, qreal s)
+{
+    if (f->pointSizeF() > 0)
+        f->setPointSizeF(s);
+    else
+        f->setPixelSize(qMax(1, int(std::floor(s))));
+}
+
+// The largest of the smaller sizes in which the text fits, in steps of 4 % down to the readable
+// size; `f` ends as that font, or as the readable one when none fits.
+bool shrinkToFit(const QFont &font, const QRect &rect, int flags, const QString &text, QFont *f)
+{
+    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : qreal(font.pixelSize());
+    const qreal least = leastSize(font);
     *f = font;
-    for (qreal s = size * 0.96; s >= size / 2 - 0.001; s -= size * 0.04) {
-        if (points)
-            f->setPointSizeF(s);
-        else
-            f->setPixelSize(qMax(1, int(std::floor(s))));
+    for (qreal s = size * 0.96; s > least; s -= size * 0.04) {
+        setSize(f, s);
         if (fits(QFontMetricsF(*f), rect, flags, text))
             return true;
     }
-    return false;
+    setSize(f, least);
+    return least < size && fits(QFontMetricsF(*f), rect, flags, text);
+}
+
+// Notes on the control being drawn whether its caption went into dots, for its tip.
+void noteElided(const QWidget *w, const AppLook::FittedCaption &c, const QString &whole)
+{
+    if (!w)
+        return;
+    const QString now = c.elided ? whole : QString();
+    if (w->property(kElidedCaption).toString() != now)
+        const_cast<QWidget *>(w)->setProperty(kElidedCaption, now.isEmpty() ? QVariant() : QVariant(now));
 }
 
 // Where a closed drop-down list draws its caption: its text field, less the icon.
@@ -70,40 +104,36 @@ QRect comboCaptionRect(const QStyle *style, const QStyleOptionComboBox &o, const
     return r.adjusted(1, 0, -1, 0);
 }
 
-// A closed drop-down list whose caption had to be put in dots shows the whole of it as its tip.
-class ComboTip : public QObject
+// A caption that had to be put in dots shows the whole of it as the control's tip.
+class CaptionTip : public QObject
 {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        auto *combo = qobject_cast<QComboBox *>(o);
-        if (e->type() != QEvent::ToolTip || !combo || combo->isEditable())
+        if (e->type() != QEvent::ToolTip || !o->isWidgetType())
             return false;
-        QStyleOptionComboBox opt;
-        opt.initFrom(combo);
-        opt.editable = false;
-        opt.frame = combo->hasFrame();
-        opt.subControls = QStyle::SC_All;
-        opt.currentText = combo->currentText();
-        opt.currentIcon = combo->itemIcon(combo->currentIndex());
-        opt.iconSize = combo->iconSize();
-        const AppLook::FittedCaption c = AppLook::FitCaption(
-            combo->font(), comboCaptionRect(combo->style(), opt, combo), Qt::TextSingleLine, opt.currentText);
-        if (!c.elided)
+        const QString whole = o->property(kElidedCaption).toString();
+        if (whole.isEmpty())
             return false;
-        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), opt.currentText, combo);
+        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), whole, static_cast<QWidget *>(o));
         return true;
     }
 };
+
+bool takesCaptionTip(const QWidget *w)
+{
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QLabel *>(w)
+           || qobject_cast<const QAbstractButton *>(w);
+}
 
 // Every caption and list row goes through here: a text wider than its place is drawn in a
 // smaller font, and a disabled control's text is grey whatever colour its owner gave it.
 class LookStyle : public QProxyStyle
 {
 public:
-    explicit LookStyle(const QString &base) : QProxyStyle(base), m_comboTip(new ComboTip(this))
+    explicit LookStyle(const QString &base) : QProxyStyle(base), m_captionTip(new CaptionTip(this))
     {
         setObjectName(QStringLiteral("PelmoraLook"));
     }
@@ -113,13 +143,13 @@ public:
     void polish(QWidget *w) override
     {
         QProxyStyle::polish(w);
-        if (qobject_cast<QComboBox *>(w))
-            w->installEventFilter(m_comboTip);
+        if (takesCaptionTip(w))
+            w->installEventFilter(m_captionTip);
     }
     void unpolish(QWidget *w) override
     {
-        if (qobject_cast<QComboBox *>(w))
-            w->removeEventFilter(m_comboTip);
+        if (takesCaptionTip(w))
+            w->removeEventFilter(m_captionTip);
         QProxyStyle::unpolish(w);
     }
 
@@ -135,10 +165,23 @@ public:
             if (role == QPalette::NoRole)
                 p->setPen(QPen(grey, p->pen().widthF()));
         }
-        const QFont fitted = AppLook::FitFont(p->font(), rect, flags, text);
-        if (fitted != p->font())
-            p->setFont(fitted);
-        QProxyStyle::drawItemText(p, rect, flags, use, enabled, text, role);
+        QString shown = text;
+        if (m_fitted) {
+            // Fitted already by the control that draws it.
+        } else if (oneLine(flags, text)) {
+            // A label's, panel's or check box's caption: smaller, and when even that is too wide,
+            // in dots with the whole caption as the tip of the control it is drawn on.
+            const AppLook::FittedCaption c = AppLook::FitCaption(p->font(), rect, flags, text);
+            noteElided(dynamic_cast<const QWidget *>(p->device()), c, text);
+            shown = c.text;
+            if (c.font != p->font())
+                p->setFont(c.font);
+        } else {
+            const QFont fitted = AppLook::FitFont(p->font(), rect, flags, text);
+            if (fitted != p->font())
+                p->setFont(fitted);
+        }
+        QProxyStyle::drawItemText(p, rect, flags, use, enabled, shown, role);
         p->restore();
     }
 
@@ -150,11 +193,12 @@ public:
                 if (!cb->editable && !cb->currentText.isEmpty()) {
                     const AppLook::FittedCaption c = AppLook::FitCaption(
                         p->font(), comboCaptionRect(proxy(), *cb, w), Qt::TextSingleLine, cb->currentText);
+                    noteElided(w, c, cb->currentText);
                     QStyleOptionComboBox o(*cb);
                     o.currentText = c.text;
                     p->save();
                     p->setFont(c.font);
-                    QProxyStyle::drawControl(ce, &o, p, w);
+                    drawFitted(ce, &o, p, w);
                     p->restore();
                     return;
                 }
@@ -166,9 +210,14 @@ public:
                     QRect r = b->rect.adjusted(2, 0, -2, 0);
                     if (!b->icon.isNull())
                         r.setLeft(r.left() + b->iconSize.width() + 4);
+                    const AppLook::FittedCaption c =
+                        AppLook::FitCaption(p->font(), r, Qt::AlignCenter | Qt::TextShowMnemonic, b->text);
+                    noteElided(w, c, QString(b->text).remove(QRegularExpression(QStringLiteral("&(?!&)"))));
+                    QStyleOptionButton o(*b);
+                    o.text = c.text;
                     p->save();
-                    p->setFont(AppLook::FitFont(p->font(), r, Qt::AlignCenter | Qt::TextShowMnemonic, b->text));
-                    QProxyStyle::drawControl(ce, opt, p, w);
+                    p->setFont(c.font);
+                    drawFitted(ce, &o, p, w);
                     p->restore();
                     return;
                 }
@@ -213,7 +262,15 @@ public:
     }
 
 private:
-    ComboTip *m_comboTip;
+    void drawFitted(ControlElement ce, const QStyleOption *opt, QPainter *p, const QWidget *w) const
+    {
+        ++m_fitted;
+        QProxyStyle::drawControl(ce, opt, p, w);
+        --m_fitted;
+    }
+
+    CaptionTip *m_captionTip;
+    mutable int m_fitted = 0; // inside a caption fitted by its control
 };
 
 double luminance(const QColor &c)
@@ -249,17 +306,8 @@ FittedCaption FitCaption(const QFont &font, const QRect &rect, int flags, const 
     QFont f;
     if (shrinkToFit(font, rect, flags, text, &f))
         return {f, text, false};
-    // What is left of a text put in dots must be read, not only recognised: it is drawn at a
-    // readable size rather than at the smallest.
-    const bool points = font.pointSizeF() > 0;
-    const qreal size = points ? font.pointSizeF() : qreal(font.pixelSize());
-    const qreal readable = qMin(size, qMax(size / 2, points ? kReadablePoints : kReadablePoints * 4 / 3));
-    f = font;
-    if (points)
-        f.setPointSizeF(readable);
-    else
-        f.setPixelSize(qMax(1, int(readable)));
-    return {f, QFontMetricsF(f).elidedText(text, Qt::ElideRight, rect.width()), true};
+    // Never smaller than can be read: the end goes into dots instead.
+    return {f, QFontMetricsF(f).elidedText(text, Qt::ElideRight, rect.width(), flags & Qt::TextShowMnemonic), true};
 }
 
 double Contrast(const QColor &a, const QColor &b)

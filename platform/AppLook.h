@@ -14,7 +14,8 @@ namespace AppLook {
 // Korean texts of Qt's own boxes, buttons and dialogs (확인, 취소, 예, 아니요; see DialogText), the
 // Korean locale, and for a program with windows: the window fonts of the design mapped to the Nanum fonts, one interface
 // font, the program's icon on every window, readable highlighted rows, and the style that fits
-// captions into their controls and greys out disabled captions whatever their own colour.
+// captions into their controls (FitCaption, the tip of a caption in dots) and greys out
+// disabled captions whatever their own colour.
 void Prepare(QCoreApplication &app);
 
 // The program's icon.
@@ -26,14 +27,13 @@ QString InterfaceFamily();
 // The font, no larger than `font`, in which `text` drawn with `flags` fits the width of `rect`
 // (and its height when the text wraps or has several lines). The Nanum fonts are wider than the
 // fonts the controls were sized for: a caption shrinks a little rather than lose its last
-// letters. It shrinks to half its size at most; text that would need more is far longer than
-// its place was made for and is left to be cut as before.
+// letters, but never below a readable 7.5 points (its own size when that is smaller); text that
+// would need more keeps `font`.
 QFont FitFont(const QFont &font, const QRect &rect, int flags, const QString &text);
 
-// A one-line caption that must not be cut, such as the closed drop-down list's: drawn as FitFont
-// draws it; a text too long even for the smallest font is drawn with its end put in "…"
-// (`elided`), at a readable 7.5 points (its own size when that is smaller), and its owner shows
-// the whole text as a tip.
+// A one-line caption: labels, panels, buttons, check boxes and the closed drop-down list. Drawn
+// as FitFont draws it; a text too long even at the readable size is drawn at that size with its
+// end put in "…" (`elided`), and the control shows the whole text as its tip.
 struct FittedCaption {
     QFont font;
     QString text;

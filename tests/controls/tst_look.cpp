@@ -1,6 +1,7 @@
 // Captions drawn in the Nanum fonts, which are wider than the fonts the controls were sized for:
 // labels, panels, buttons, check boxes and the two-column combo all draw a caption that is too
-// wide for them in a smaller font, whole, never cut; a caption that fits keeps its font.
+// wide for them in a smaller font, whole, never cut; a caption that fits keeps its font; one that
+// would need letters too small to read is put in dots at the readable size, whole in its tip.
 #include "ControlsTestHost.h"
 #include "InkProbe.h"
 #include "controls/VXCombo.h"
@@ -103,10 +104,13 @@ void TstLook::captionFits_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<double>("points");
     QTest::addColumn<double>("room"); // the caption's room as a share of its natural width
+    QTest::addColumn<bool>("dots");
     for (const char *kind : {"label", "panel", "button", "check", "combo"}) {
-        QTest::newRow(QByteArray(kind) + " a little narrow") << kind << "등록번호" << "굴림체" << 9.75 << 0.88;
-        QTest::newRow(QByteArray(kind) + " much too narrow") << kind << "차량코드" << "굴림" << 9.0 << 0.75;
-        QTest::newRow(QByteArray(kind) + " room enough") << kind << "전표일자" << "굴림" << 9.0 << 1.3;
+        QTest::newRow(QByteArray(kind) + " a little narrow") << kind << "등록번호" << "굴림체" << 9.75 << 0.88 << false;
+        QTest::newRow(QByteArray(kind) + " narrow, still readable") << kind << "차량코드" << "굴림" << 9.0 << 0.9 << false;
+        QTest::newRow(QByteArray(kind) + " too narrow to read whole") << kind << "차량코드" << "굴림" << 9.0 << 0.65 << true;
+        QTest::newRow(QByteArray(kind) + " long office name") << kind << "광주광역시서구지사장" << "굴림" << 9.75 << 0.6 << true;
+        QTest::newRow(QByteArray(kind) + " room enough") << kind << "전표일자" << "굴림" << 9.0 << 1.3 << false;
     }
 }
 
@@ -117,6 +121,7 @@ void TstLook::captionFits()
     QFETCH(QString, family);
     QFETCH(double, points);
     QFETCH(double, room);
+    QFETCH(bool, dots);
     QFont font(family);
     font.setPointSizeF(points);
     const int natural = QFontMetrics(font).horizontalAdvance(caption);
@@ -138,9 +143,13 @@ void TstLook::captionFits()
     if (s.centred)
         QVERIFY2(!ink.touches(area.left()), qPrintable(seen));
     QVERIFY2(ink.width() <= area.width(), qPrintable(seen));
-    // The whole caption, no letter left out or put in dots.
+    // Readable: the whole caption, no letter left out or put in dots, or its start in dots with
+    // the whole caption as the tip.
+    bool elided = false;
     QString why;
-    QVERIFY2(wholeCaption(ink, caption, font, &why), qPrintable(seen + ", " + why));
+    QVERIFY2(readableCaption(ink, tipOf(s.widget, area.center()), caption, font, &elided, &why),
+             qPrintable(seen + ", " + why));
+    QCOMPARE(elided, dots);
     if (room >= 1.0) // a caption that fits keeps its own size
         QVERIFY2(qAbs(ink.width() - referenceInk(caption, font).width()) <= 2, qPrintable(seen + ", " + why));
 }

@@ -66,6 +66,8 @@ private slots:
     void functionKeysReachWindow();
     void keyDownAndKeyPressComeFirst();
     void arrowsAndEnterMove();
+    void topRowAtTheEnd_data();
+    void topRowAtTheEnd();
     void firstKeyReplacesText();
     void eventsInOrder();
     void lockedAndLetterRefused();
@@ -583,6 +585,40 @@ void TstFpSpread::oneWidthEventPerDrag()
     QCOMPARE(events, (QList<QPair<int, int>>{{2, 2}}));
     QCOMPARE(h->sectionSize(1), s.g->ColWidthPx(2));
     QVERIFY(s.g->ColWidthPx(2) > 60);
+}
+
+void TstFpSpread::topRowAtTheEnd_data()
+{
+    QTest::addColumn<int>("height"); // of the grid: its last row slot shown whole or cut
+    for (int h : {200, 203, 207, 211, 216})
+        QTest::newRow(qPrintable(QString("%1 px").arg(h))) << h;
+}
+
+// Scrolled to its last row, the grid's top row is the first one shown whole: setting it again
+// moves nothing, and after a row is added at the end, one row more scrolls the new last row
+// into sight whole.
+void TstFpSpread::topRowAtTheEnd()
+{
+    QFETCH(int, height);
+    Slip s;
+    s.g->resize(400, height);
+    s.g->SetMaxRows(200);
+    s.g->SetActiveCell(1, 200);
+    QCoreApplication::processEvents();
+    const QRect shown = s.g->viewport()->rect();
+    auto rowRect = [&](int r) { return s.g->visualRect(s.g->model()->index(r - 1, 0)); };
+    QVERIFY(shown.contains(rowRect(200)));
+    const int top = s.g->TopRow();
+    QVERIFY2(shown.contains(rowRect(top)), qPrintable(QString("top row %1 at %2").arg(top).arg(rowRect(top).top())));
+    s.g->SetTopRow(top);
+    QCOMPARE(s.g->TopRow(), top);
+    QVERIFY(shown.contains(rowRect(200)));
+    s.g->SetMaxRows(201);
+    s.g->SetTopRow(s.g->TopRow() + 1);
+    QCoreApplication::processEvents();
+    QVERIFY2(shown.contains(rowRect(201)), qPrintable(QString("row 201 at %1..%2 in 0..%3")
+                                                            .arg(rowRect(201).top()).arg(rowRect(201).bottom()).arg(shown.bottom())));
+    QVERIFY(shown.contains(rowRect(200)));
 }
 
 QTEST_MAIN(TstFpSpread)

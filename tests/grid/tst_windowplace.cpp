@@ -1,22 +1,41 @@
 // A stored window place or size that does not fit (saved on a larger screen or on a monitor
-// since removed): the list window opens within the main window's client area with its whole
-// title bar in sight, and the settings file keeps the stored value until the user moves or
-// resizes the window.
+// since removed): the list window opens within the main window's client area, whole where it
+// fits, and the settings file keeps the stored value until the user moves or resizes the window.
 #include "MdiHost.h"
 #include "TestEnv.h"
+#include "core/DbConnection.h"
+#include "core/modAreaPart.h"
+#include "core/modMDB_Func.h"
+#include "masterdata/FBCar_admin.h"
+#include "masterdata/FBOffice_admin.h"
+#include "reports/FrmRPT_car1.h"
+#include "reports/FrmRPT_car2.h"
+#include "reports/FrmRPT_car3.h"
+#include "reports/FrmRPT_car4.h"
+#include "reports/FrmRPT_car5.h"
+#include "reports/FrmRPT_car6.h"
+#include "reports/FrmRPT_car7.h"
+#include "slips/FrmSlip_exp.h"
+#include "slips/FrmSlip_expsel.h"
+#include "slips/FrmSlip_sale.h"
+#include "slips/FrmSlip_salesel.h"
 #include "core/modFormIni.h"
 #include "core/modFrmCtrl.h"
 #include "core/modMain.h"
 #include "core/modTwips.h"
 #include "grid/ListFrame.h"
 #include "grid/fpSpread.h"
+#include "platform/ChameleonButton.h"
 #include "platform/ProfileIni.h"
+#include <QFile>
 #include <QMainWindow>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
 #include <QtTest>
+#include <functional>
 
 namespace {
 class ReportLike : public ListFrame
@@ -50,6 +69,62 @@ QStringList stored()
         out << ini.value("FormPosition", k);
     return out;
 }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// The thirteen business windows, as the main window's menus make them.
+QWidget *makeWindow(const QString &name)
+{
+    static const QMap<QString, std::function<QWidget *()>> make{
+        {"FBOffice_admin", [] { return new FBOffice_admin; }},
+        {"FBCar_admin", [] { return new FBCar_admin; }},
+        {"FrmSlip_sale", [] { return new FrmSlip_sale; }},
+        {"FrmSlip_exp", [] { return new FrmSlip_exp; }},
+        {"FrmSlip_salesel", [] { return new FrmSlip_salesel; }},
+        {"FrmSlip_expsel", [] { return new FrmSlip_expsel; }},
+        {"FrmRPT_car1", [] { return new FrmRPT_car1; }},
+        {"FrmRPT_car2", [] { return new FrmRPT_car2; }},
+        {"FrmRPT_car3", [] { return new FrmRPT_car3; }},
+        {"FrmRPT_car4", [] { return new FrmRPT_car4; }},
+        {"FrmRPT_car5", [] { return new FrmRPT_car5; }},
+        {"FrmRPT_car6", [] { return new FrmRPT_car6; }},
+        {"FrmRPT_car7", [] { return new FrmRPT_car7; }},
+    };
+    return make.value(name)();
+}
+
+// A real database with one office and a vehicle, for the windows that read them at load.
+struct Db
+{
+    TestEnv env;
+    bool ready = false;
+    Db()
+    {
+        if (!env.createDatabase() || !env.openDatabase())
+            return;
+        gConn->exec("INSERT INTO office (code, name) VALUES (1, '본사')");
+        gConn->exec("INSERT INTO car (code, part) VALUES ('0001', 1)");
+        LoginUserCode = "00";
+        LoadAreaPartNames();
+        ready = true;
+    }
+};
+
+// The main window maximised on a 1366 x 768 screen, less its title, menus, toolbar and status bar.
+struct Screen1366 : MdiHost
+{
+    Screen1366() : MdiHost(QSize(1366, 660)) {}
+};
+
+QString seen(const QMdiSubWindow *sub, const QRect &area)
+{
+    return QString("%1,%2 %3x%4 in %5x%6").arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+        .arg(area.width()).arg(area.height());
+}
 } // namespace
 
 class TstWindowPlace : public QObject
@@ -58,6 +133,11 @@ class TstWindowPlace : public QObject
 private slots:
     void titleBarStaysInSight_data();
     void titleBarStaysInSight();
+    void slipWindowFromLargerScreen_data();
+    void slipWindowFromLargerScreen();
+    void everyBusinessWindow_data();
+    void everyBusinessWindow();
+    void areaSmallerThanTheWindow();
     void movedWindowStoresItsNewPlace();
     void windowOfItsOwnFitsTheScreen();
     void screenEdges_data();
@@ -92,32 +172,149 @@ void TstWindowPlace::titleBarStaysInSight()
     QFETCH(bool, moved);
     TestEnv env;
     store(left, top, width, height);
-    const QStringList before = stored();
+    const QByteArray before = fileBytes(FormIniPath("FrmRPT_car1"));
     {
         Host host;
         auto *w = new ReportLike;
         QMdiSubWindow *sub = host.open(w);
         QTRY_VERIFY(w->IsLoaded());
         const QRect area = host.mdi->viewport()->rect();
-        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-        // The whole title bar, its buttons at the right end included.
-        const QRect bar(sub->x(), sub->y(), sub->width(), title);
-        const QString seen = QString("%1,%2 %3x%4 in %5x%6").arg(sub->x()).arg(sub->y()).arg(sub->width())
-                                 .arg(sub->height()).arg(area.width()).arg(area.height());
-        QVERIFY2(area.contains(bar), qPrintable(seen));
+        // The whole frame, its title buttons at the right end and its bottom edge included.
+        QVERIFY2(area.contains(sub->geometry()), qPrintable(seen(sub, area)));
         // The stored size where the area has room for it, else the area's.
         QCOMPARE(sub->width(), qMin(TwipsToPxX(width.toDouble()), area.width()));
         QCOMPARE(sub->height(), qMin(TwipsToPxY(height.toDouble()), area.height()));
-        if (sub->height() == area.height())
-            QVERIFY2(area.contains(sub->geometry()), qPrintable(seen));
         if (!moved) {
             QCOMPARE(sub->x(), TwipsToPxX(left.toDouble()));
             QCOMPARE(sub->y(), TwipsToPxY(top.toDouble()));
         }
+        QCOMPARE(fileBytes(FormIniPath("FrmRPT_car1")), before);
         // Closed without being moved: the stored value is left alone.
         sub->close();
     }
-    QCOMPARE(stored(), before);
+    QCOMPARE(fileBytes(FormIniPath("FrmRPT_car1")), before);
+}
+
+void TstWindowPlace::slipWindowFromLargerScreen_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("expectedLeft"); // "centred", "stored" or a pixel count
+    QTest::addColumn<QString>("expectedTop");  // "bottom", "stored" or a pixel count
+    // Twips at 96 dpi (15 a pixel); the slip window is 11175 x 9195.
+    QTest::newRow("top 9000: grid and total bar below") << "600" << "9000" << "11175" << "stored" << "bottom";
+    QTest::newRow("top 12000: all but the title below") << "600" << "12000" << "11175" << "stored" << "bottom";
+    QTest::newRow("left 15000: right of the area") << "15000" << "300" << "11175" << "right" << "stored";
+    QTest::newRow("both") << "15000" << "12000" << "11175" << "right" << "bottom";
+    QTest::newRow("wider than the area") << "3000" << "300" << "30000" << "0" << "stored";
+    QTest::newRow("in reach: as stored") << "600" << "300" << "11175" << "stored" << "stored";
+    QTest::newRow("stored 0: centred at the top") << "0" << "0" << "11175" << "centred" << "0";
+    QTest::newRow("negative: centred at the top") << "-120" << "-120" << "11175" << "centred" << "0";
+}
+
+// The trip-slip window with a place stored on a larger screen, at 1366 x 768: it opens where
+// every part of it can be reached, and the settings file is not written by opening nor by
+// closing it unmoved.
+void TstWindowPlace::slipWindowFromLargerScreen()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(QString, width);
+    QFETCH(QString, expectedLeft);
+    QFETCH(QString, expectedTop);
+    Db db;
+    QVERIFY(db.ready);
+    const QString path = FormIniPath("FrmSlip_sale");
+    {
+        ProfileIni ini(path);
+        ini.setValue("FormPosition", "WindowState", "0");
+        ini.setValue("FormPosition", "Left", left);
+        ini.setValue("FormPosition", "Top", top);
+        ini.setValue("FormPosition", "Width", width);
+        ini.setValue("FormPosition", "Height", "9195");
+    }
+    const QByteArray before = fileBytes(path);
+    {
+        Screen1366 host;
+        auto *w = new FrmSlip_sale;
+        QMdiSubWindow *sub = host.open(w);
+        QTRY_VERIFY(w->IsLoaded());
+        const QRect area = host.mdi->viewport()->rect();
+        QVERIFY2(area.contains(sub->geometry()), qPrintable(seen(sub, area)));
+        QCOMPARE(sub->height(), TwipsToPxY(9195));
+        QCOMPARE(sub->width(), qMin(TwipsToPxX(width.toDouble()), area.width()));
+        if (expectedLeft == "stored")
+            QCOMPARE(sub->x(), TwipsToPxX(left.toDouble()));
+        else if (expectedLeft == "right")
+            QCOMPARE(sub->geometry().right(), area.right());
+        else if (expectedLeft == "centred")
+            QCOMPARE(sub->x(), int((area.width() * TwipsPerPixelX() - 11175) / 2 / TwipsPerPixelX()));
+        else
+            QCOMPARE(sub->x(), expectedLeft.toInt());
+        if (expectedTop == "stored")
+            QCOMPARE(sub->y(), TwipsToPxY(top.toDouble()));
+        else if (expectedTop == "bottom")
+            QCOMPARE(sub->geometry().bottom(), area.bottom());
+        else
+            QCOMPARE(sub->y(), expectedTop.toInt());
+        // The grid and the total bar lie in the area.
+        QVERIFY(area.contains(QRect(w->spTotal->mapTo(host.mdi->viewport(), QPoint(0, 0)), w->spTotal->size())));
+        QCOMPARE(fileBytes(path), before);
+        w->btnClose->click();
+        QTRY_VERIFY(host.mdi->subWindowList().isEmpty());
+    }
+    QCOMPARE(fileBytes(path), before);
+}
+
+void TstWindowPlace::everyBusinessWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *n : {"FBOffice_admin", "FBCar_admin", "FrmSlip_sale", "FrmSlip_exp", "FrmSlip_salesel",
+                          "FrmSlip_expsel", "FrmRPT_car1", "FrmRPT_car2", "FrmRPT_car3", "FrmRPT_car4",
+                          "FrmRPT_car5", "FrmRPT_car6", "FrmRPT_car7"})
+        QTest::newRow(n) << QString(n);
+}
+
+// Each business window stored right of and below the area opens in its bottom-right corner.
+void TstWindowPlace::everyBusinessWindow()
+{
+    QFETCH(QString, name);
+    Db db;
+    QVERIFY(db.ready);
+    const QString path = FormIniPath(name);
+    {
+        ProfileIni ini(path);
+        ini.setValue("FormPosition", "Left", "15000");
+        ini.setValue("FormPosition", "Top", "12000");
+    }
+    const QByteArray before = fileBytes(path);
+    Screen1366 host;
+    QWidget *w = makeWindow(name);
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(static_cast<ListFrame *>(w)->IsLoaded());
+    const QRect area = host.mdi->viewport()->rect();
+    QVERIFY2(area.contains(sub->geometry()), qPrintable(seen(sub, area)));
+    QCOMPARE(sub->geometry().bottomRight(), area.bottomRight());
+    sub->close();
+    QTRY_VERIFY(host.mdi->subWindowList().isEmpty());
+    QCOMPARE(fileBytes(path), before);
+}
+
+// A main window smaller than the least size of a list window: its top-left corner, with the
+// caption and the system menu, stays in the area.
+void TstWindowPlace::areaSmallerThanTheWindow()
+{
+    TestEnv env;
+    store("9000", "9000", "9000", "7000");
+    const QByteArray before = fileBytes(FormIniPath("FrmRPT_car1"));
+    MdiHost host(QSize(280, 240));
+    auto *w = new ReportLike;
+    QMdiSubWindow *sub = host.open(w);
+    QTRY_VERIFY(w->IsLoaded());
+    QCOMPARE(sub->pos(), QPoint(0, 0));
+    sub->close();
+    QCOMPARE(fileBytes(FormIniPath("FrmRPT_car1")), before);
 }
 
 void TstWindowPlace::movedWindowStoresItsNewPlace()
@@ -162,17 +359,19 @@ void TstWindowPlace::screenEdges_data()
     QTest::newRow("left of it") << QRect(-2000, 100, 600, 400) << QRect(0, 100, 600, 400);
     QTest::newRow("above it") << QRect(100, -50, 600, 400) << QRect(100, 0, 600, 400);
     QTest::newRow("right edge") << QRect(1200, 100, 600, 400) << QRect(840, 100, 600, 400);
-    QTest::newRow("only the title bar must fit below") << QRect(100, 800, 600, 400) << QRect(100, 800, 600, 400);
-    QTest::newRow("under the bottom") << QRect(100, 2000, 600, 400) << QRect(100, 870, 600, 400);
+    QTest::newRow("partly below the bottom") << QRect(100, 800, 600, 400) << QRect(100, 500, 600, 400);
+    QTest::newRow("under the bottom") << QRect(100, 2000, 600, 400) << QRect(100, 500, 600, 400);
+    QTest::newRow("right of and below it") << QRect(3000, 2000, 600, 400) << QRect(840, 500, 600, 400);
     QTest::newRow("wider than the screen") << QRect(300, 100, 2000, 400) << QRect(0, 100, 2000, 400);
+    QTest::newRow("taller than the screen") << QRect(300, 700, 600, 1200) << QRect(300, 0, 600, 1200);
 }
 
-// The rule itself, for a top-level window on a 1440 x 900 screen with a 30 pixel title bar.
+// The rule itself, on a 1440 x 900 screen: the same down as across.
 void TstWindowPlace::screenEdges()
 {
     QFETCH(QRect, frame);
     QFETCH(QRect, expected);
-    QCOMPARE(KeepTitleBarVisible(frame, QRect(0, 0, 1440, 900), 30), expected);
+    QCOMPARE(KeepFrameInside(frame, QRect(0, 0, 1440, 900)), expected);
 }
 
 // An edit dialog is placed under a bar of its list window: with the list low on the screen it

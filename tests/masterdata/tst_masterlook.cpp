@@ -3,6 +3,7 @@
 #include "InkProbe.h"
 #include "MasterFixture.h"
 #include "controls/VXCombo.h"
+#include "core/modTwips.h"
 #include "masterdata/FBCar_admin.h"
 #include "platform/ChameleonButton.h"
 #include <QAbstractItemView>
@@ -51,6 +52,7 @@ private slots:
     void searchFieldRowsWhole();
     void deleteButtonGreyWhenDisabled();
     void officeListReadable();
+    void longOfficeNameNotCut_data();
     void longOfficeNameNotCut();
 };
 
@@ -140,25 +142,59 @@ void TstMasterLook::officeListReadable()
     w->cmbAreaPart->hidePopup();
 }
 
-// An office name of ten syllables in the closed office list: not cut at the edge of the box;
-// put in dots when it cannot be drawn whole, with the whole name as the box's tip.
+void TstMasterLook::longOfficeNameNotCut_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("office");
+    QTest::addColumn<bool>("dots");
+    for (const char *box : {"list", "dialog"}) {
+        QTest::newRow(QByteArray(box) + ": ten syllables") << box << 5 << true;
+        QTest::newRow(QByteArray(box) + ": short name") << box << 3 << false;
+    }
+}
+
+// An office name of ten syllables in a closed office list, the vehicle list's and the 구분 box of
+// its edit dialog (추가 F2): never cut at the edge of the box nor drawn too small to read; put in
+// dots at the readable size, with the whole name as the box's tip. A short name keeps its font.
 void TstMasterLook::longOfficeNameNotCut()
 {
+    QFETCH(QString, box);
+    QFETCH(int, office);
+    QFETCH(bool, dots);
     addOffice(5, "광주광역시서구지사장");
+    addOffice(3, "본사");
     Host host;
     FBCar_admin *w = openList(host);
     QVERIFY(w);
-    const QString caption = "5 광주광역시서구지사장";
-    w->cmbAreaPart->setCurrentIndex(w->cmbAreaPart->findData(5));
-    QCOMPARE(w->cmbAreaPart->currentText(), caption);
-    QTest::qWait(20);
-    const ClosedCombo seen = closedCombo(w->cmbAreaPart);
-    QVERIFY(seen.ink.any());
-    QVERIFY2(!seen.ink.touches(seen.field.right()),
-             qPrintable(QString("cut: ink up to %1 of %2").arg(seen.ink.right).arg(seen.field.right())));
-    QString why;
-    if (!wholeCaption(seen.ink, caption, w->cmbAreaPart->font(), &why))
-        QCOMPARE(seen.tip, caption);
+    auto check = [&](QComboBox *c) {
+        c->setCurrentIndex(c->findData(office));
+        const QString caption = c->currentText();
+        QVERIFY(caption.startsWith(QString::number(office) + " "));
+        QTest::qWait(20);
+        const ClosedCombo seen = closedCombo(c);
+        QVERIFY(seen.ink.any());
+        QVERIFY2(!seen.ink.touches(seen.field.right()),
+                 qPrintable(QString("cut: ink up to %1 of %2").arg(seen.ink.right).arg(seen.field.right())));
+        bool elided = false;
+        QString why;
+        QVERIFY2(readableCaption(seen.ink, seen.tip, caption, c->font(), &elided, &why), qPrintable(why));
+        QCOMPARE(elided, dots);
+        if (!dots) // a name that fits keeps the box's own font
+            QVERIFY2(qAbs(seen.ink.width() - referenceInk(caption, c->font()).width()) <= 2, qPrintable(why));
+    };
+    if (box == "list") {
+        check(w->cmbAreaPart);
+        return;
+    }
+    bool shown = false;
+    onModal<FBCar_save>([&](FBCar_save *d) {
+        shown = true;
+        QCOMPARE(d->cmbAreaPart->width(), TwipsToPxX(1590));
+        check(d->cmbAreaPart);
+        d->btnClose->click();
+    });
+    QTest::keyClick(w->spList, Qt::Key_F2);
+    QVERIFY(shown);
 }
 
 QTEST_MAIN(TstMasterLook)

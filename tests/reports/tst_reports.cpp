@@ -1,5 +1,6 @@
 // The seven report windows on a real database: the whole grid after F5 (rows, labels,
 // numbers, subtotal and total rows), the filter, the notices, the keys and the print header.
+#include "InkProbe.h"
 #include "RptFixture.h"
 #include "../grid/tst_printkit.h"
 #include "../grid/xls_read.h"
@@ -103,6 +104,8 @@ private slots:
     void exportsToExcel();
     void sumsBeyondOneLine_data();
     void sumsBeyondOneLine();
+    void officeNameReadable_data();
+    void officeNameReadable();
 
 private:
     QStringList notices();
@@ -636,6 +639,44 @@ void TstReports::sumsBeyondOneLine()
     QString total = rows.last();
     total.replace('|', ' ');
     QVERIFY2(text.simplified().contains(total.simplified()), qPrintable(text));
+}
+
+void TstReports::officeNameReadable_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::addColumn<int>("office");
+    QTest::addColumn<bool>("dots");
+    for (int r = 1; r <= 7; ++r)
+        QTest::newRow(qPrintable(QString("car%1: ten syllables").arg(r))) << r << 5 << true;
+    QTest::newRow("car1: short name") << 1 << 1 << false;
+}
+
+// The report's office box with an office name of ten syllables: never cut at its edge nor drawn
+// too small to read; put in dots at the readable size with the whole name as the box's tip. A
+// short name keeps the box's font.
+void TstReports::officeNameReadable()
+{
+    QFETCH(int, report);
+    QFETCH(int, office);
+    QFETCH(bool, dots);
+    gConn->exec("INSERT INTO office (code, name) VALUES (5, '광주광역시서구지사장')");
+    LoadAreaPartNames();
+    std::unique_ptr<RptWindow> w(open(report));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QComboBox *c = w->cmbAreaPart;
+    c->setCurrentIndex(c->findData(office));
+    const QString caption = c->currentText();
+    QVERIFY(caption.startsWith(QString::number(office) + " "));
+    QTest::qWait(20);
+    const ClosedCombo seen = closedCombo(c);
+    QVERIFY2(!seen.ink.touches(seen.field.right()),
+             qPrintable(QString("cut: ink up to %1 of %2").arg(seen.ink.right).arg(seen.field.right())));
+    bool elided = false;
+    QString why;
+    QVERIFY2(readableCaption(seen.ink, seen.tip, caption, c->font(), &elided, &why), qPrintable(why));
+    QCOMPARE(elided, dots);
+    if (!dots)
+        QVERIFY2(qAbs(seen.ink.width() - referenceInk(caption, c->font()).width()) <= 2, qPrintable(why));
 }
 
 QTEST_MAIN(TstReports)

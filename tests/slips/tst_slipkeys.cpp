@@ -81,6 +81,8 @@ private slots:
     void largeAmountsNeverCut_data();
     void largeAmountsNeverCut();
     void gridMenuOnEditedCell();
+    void lineAtEndOfFullGrid_data();
+    void lineAtEndOfFullGrid();
 
 private:
     std::unique_ptr<SlipFixture> f;
@@ -432,6 +434,64 @@ void TstSlipKeys::gridMenuOnEditedCell()
     key(Qt::Key_Return);
     QCOMPARE(f->count("SELECT qnt FROM sale_d"), 12LL);
     QCOMPARE(boxes.texts(), QStringList());
+}
+
+void TstSlipKeys::lineAtEndOfFullGrid_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<int>("taller"); // pixels added to the window's height: the last row cut elsewhere
+    for (int px : {0, 3, 7, 11}) {
+        QTest::newRow(qPrintable(QString("trip, +%1 px").arg(px))) << true << px;
+        QTest::newRow(qPrintable(QString("expense, +%1 px").arg(px))) << false << px;
+    }
+}
+
+// A slip of 1,204 lines, far more than its grid shows: a line typed at the end is stored, and
+// the new blank line after it is shown whole, not cut at the bottom of the grid.
+void TstSlipKeys::lineAtEndOfFullGrid()
+{
+    QFETCH(bool, sale);
+    QFETCH(int, taller);
+    const int lines = 1204;
+    long long sno = 0;
+    {
+        DbTransaction tx(*gConn);
+        gConn->exec(QString("INSERT INTO %1 (part, writer, dealdate, bigo) VALUES (1, '00', '2024-05-06', '')")
+                        .arg(sale ? "sale_m" : "expense_m"));
+        sno = gConn->lastInsertId();
+        for (int i = 1; i <= lines; ++i)
+            gConn->exec(sale ? "INSERT INTO sale_d (mno, seq, ccode, qnt, hesu, card, cash, total, bigo)"
+                               " VALUES (?, ?, '0001', 1, ?, 0, 0, ?, '')"
+                             : "INSERT INTO expense_d (mno, seq, ccode, remarks, total) VALUES (?, ?, '0001', '', ?)",
+                        sale ? QVariantList{sno, i, i, i} : QVariantList{sno, i, i});
+        tx.commit();
+    }
+    SlipEntry *w = openSlip(sale);
+    w->resize(w->width(), w->height() + taller);
+    QTest::qWait(20);
+    w->DispData(sno);
+    fpSpread *g = w->spList;
+    QCOMPARE(g->MaxRows(), lines + 1);
+    QVERIFY(inGrid(g));
+    QCOMPARE(g->ActiveRow(), lines + 1);
+    BoxAnswerer boxes;
+    keys(Qt::Key_Right, 2); // the first amount column of either kind
+    type("4500");
+    key(Qt::Key_Return);
+    QCOMPARE(boxes.boxes.size(), 0);
+    const QString table = sale ? "sale_d" : "expense_d";
+    const QString amount = sale ? "hesu" : "total";
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + table + " WHERE mno = ?", {sno}), lines + 1LL);
+    QCOMPARE(SlipFixture::count("SELECT " + amount + " FROM " + table + " WHERE mno = ? AND seq = ?", {sno, lines + 1}),
+             4500LL);
+    QCOMPARE(g->MaxRows(), lines + 2);
+    QTest::qWait(20);
+    const QRect blank = g->visualRect(g->model()->index(lines + 1, 0));
+    const QRect shown = g->viewport()->rect();
+    QVERIFY2(shown.contains(blank),
+             qPrintable(QString("blank line at %1..%2 in 0..%3").arg(blank.top()).arg(blank.bottom()).arg(shown.bottom())));
+    // The line just stored stays in sight above it.
+    QVERIFY(shown.contains(g->visualRect(g->model()->index(lines, 0))));
 }
 
 QTEST_MAIN(TstSlipKeys)

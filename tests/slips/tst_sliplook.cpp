@@ -275,29 +275,44 @@ void TstSlipLook::totalBarUnderGrid()
     QCOMPARE(boxes.texts(), QStringList{"선택된 내역을 삭제하시겠습니까?"});
 }
 
-void TstSlipLook::longOfficeNameNotCut_data() { officeListReadable_data(); }
+void TstSlipLook::longOfficeNameNotCut_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("office");
+    QTest::addColumn<bool>("dots");
+    for (const char *n : {"FrmSlip_sale", "FrmSlip_exp", "FrmSlip_salesel", "FrmSlip_expsel"}) {
+        QTest::newRow(QByteArray(n) + ": ten syllables") << QString(n) << 5 << true;
+        QTest::newRow(QByteArray(n) + ": short name") << QString(n) << 1 << false;
+    }
+}
 
-// An office name of ten syllables in the closed office list: not cut at the edge of the box;
-// put in dots when it cannot be drawn whole, with the whole name as the box's tip.
+// An office name of ten syllables in the closed office list: not cut at the edge of the box nor
+// drawn too small to read; put in dots at the readable size, with the whole name as the box's
+// tip. A short name keeps the box's font.
 void TstSlipLook::longOfficeNameNotCut()
 {
     QFETCH(QString, window);
+    QFETCH(int, office);
+    QFETCH(bool, dots);
     gConn->exec("INSERT INTO office (code, name) VALUES (5, '광주광역시서구지사장')");
     LoadAreaPartNames();
     QWidget *w = openShown(window);
     auto *combo = w->findChild<QComboBox *>("cmbAreaPart");
     QVERIFY(combo);
-    const QString caption = "5 광주광역시서구지사장";
-    combo->setCurrentIndex(combo->findData(5));
-    QCOMPARE(combo->currentText(), caption);
+    combo->setCurrentIndex(combo->findData(office));
+    const QString caption = combo->currentText();
+    QCOMPARE(caption, office == 5 ? QString("5 광주광역시서구지사장") : QString("1 본사"));
     QTest::qWait(20);
     const ClosedCombo seen = closedCombo(combo);
     QVERIFY(seen.ink.any());
     QVERIFY2(!seen.ink.touches(seen.field.right()),
              qPrintable(QString("cut: ink up to %1 of %2").arg(seen.ink.right).arg(seen.field.right())));
+    bool elided = false;
     QString why;
-    if (!wholeCaption(seen.ink, caption, combo->font(), &why))
-        QCOMPARE(seen.tip, caption);
+    QVERIFY2(readableCaption(seen.ink, seen.tip, caption, combo->font(), &elided, &why), qPrintable(why));
+    QCOMPARE(elided, dots);
+    if (!dots)
+        QVERIFY2(qAbs(seen.ink.width() - referenceInk(caption, combo->font()).width()) <= 2, qPrintable(why));
 }
 
 QTEST_MAIN(TstSlipLook)

@@ -14,12 +14,13 @@
 #include <QWidget>
 
 struct Ink {
-    int left = -1, right = -1, count = 0;
+    int left = -1, right = -1, top = -1, bottom = -1, count = 0;
     QColor background;
     QColor strongest; // the ink pixel that stands out most
     bool any() const { return count > 0; }
     int width() const { return any() ? right - left + 1 : 0; }
     bool touches(int column) const { return any() && left <= column && column <= right; }
+    int height() const { return any() ? bottom - top + 1 : 0; }
 };
 
 inline QImage drawnImage(QWidget *w)
@@ -51,6 +52,8 @@ inline Ink inkIn(const QImage &img, QRect region, double minContrast = 1.8)
             ++ink.count;
             ink.left = ink.left < 0 ? x : qMin(ink.left, x);
             ink.right = qMax(ink.right, x);
+            ink.top = ink.top < 0 ? y : qMin(ink.top, y);
+            ink.bottom = qMax(ink.bottom, y);
             if (k > top) {
                 top = k;
                 ink.strongest = c;
@@ -141,4 +144,42 @@ inline ClosedCombo closedCombo(QComboBox *c)
     seen.tip = QToolTip::isVisible() ? QToolTip::text() : QString();
     QToolTip::hideText();
     return seen;
+}
+
+// The tip a control shows when the pointer rests on it at `at` (empty for none).
+inline QString tipOf(QWidget *w, QPoint at)
+{
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &help);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return tip;
+}
+
+// The least size a caption is drawn in, in points: smaller letters cannot be read.
+constexpr double kReadablePoints = 7.5;
+
+// Whether a one-line caption, as drawn (`ink`) with the tip its control shows (`tip`), reads:
+// either the whole caption at the readable size or larger, without a tip; or, where it cannot
+// be drawn whole at that size, the caption's start at that size put in dots, the whole caption
+// as the tip. `elided` tells which was seen, `why` what was measured.
+inline bool readableCaption(const Ink &ink, const QString &tip, const QString &caption, const QFont &font,
+                            bool *elided, QString *why)
+{
+    const double points = font.pointSizeF();
+    const double least = qMin(points, kReadablePoints);
+    const Ink whole = referenceInk(caption, font);
+    const Ink smallest = referenceInk(caption, font, least / points);
+    // Letters at least as high as at the readable size, in less room than the whole caption takes
+    // at that size: a part of it.
+    *elided = ink.width() < smallest.width() - 2;
+    QString w;
+    const bool all = wholeCaption(ink, caption, font, &w);
+    *why = QString("%1; %2 px wide, %3 px at %4 pt; letters %5 px high, %6 px at %7 pt, %8 px at %9 pt; tip \"%10\"")
+               .arg(w).arg(ink.width()).arg(smallest.width()).arg(least).arg(ink.height()).arg(whole.height())
+               .arg(points).arg(smallest.height()).arg(least).arg(tip);
+    if (!ink.any() || ink.height() < smallest.height() - 1)
+        return false;
+    return *elided ? tip == caption : all && tip.isEmpty();
 }
