@@ -320,12 +320,6 @@ private:
     // print dialog after that press (the dialog is still open when the print failed).
     void print(const std::function<void(FrmSPPrint_PrintDlg *)> &then, const QString &key = kKey,
                const QString &title = kTitle);
-    // 프린터 설정 in the print dialog, and in the system's printer dialog the entry that
-    // begins with `entry` (a queue, or the file entry with `file`), then its Print button.
-    static bool choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QString &file = QString());
-    // Presses 인쇄 in the print dialog; true when the print went and closed the windows,
-    // false when it failed and both stayed open.
-    static bool pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen);
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<CupsServer> m_cups;
     cFpPreview m_entry;
@@ -365,41 +359,6 @@ void TestPrintQueue::print(const std::function<void(FrmSPPrint_PrintDlg *)> &the
     onModal<FrmSPPrint_PrintDlg>([then](FrmSPPrint_PrintDlg *d) { then(d); });
     m_entry.SpreadPreview(&m_grid, key, title, QString(), QStringLiteral("( 전표일자: 2024-03-01 ~ 2024-03-31 )"),
                           1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
-}
-
-bool TestPrintQueue::choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QString &file)
-{
-    auto chosen = std::make_shared<bool>(false);
-    onModal<QPrintDialog>([entry, file, chosen](QPrintDialog *pd) {
-        auto *list = pd->findChild<QComboBox *>(QStringLiteral("printers"));
-        const int i = list ? list->findText(entry, Qt::MatchStartsWith) : -1;
-        QStringList items;
-        for (int k = 0; list && k < list->count(); ++k)
-            items << list->itemText(k);
-        QVERIFY2(i >= 0, qPrintable(entry + " not in: " + items.join(", ")));
-        list->setCurrentIndex(i);
-        if (!file.isEmpty()) {
-            auto *name = pd->findChild<QLineEdit *>(QStringLiteral("filename"));
-            QVERIFY(name && name->isEnabled());
-            name->setText(file);
-        }
-        for (QDialogButtonBox *bb : pd->findChildren<QDialogButtonBox *>())
-            if (QPushButton *ok = bb->button(QDialogButtonBox::Ok)) {
-                ok->click();
-                break;
-            }
-        *chosen = !pd->isVisible();
-    });
-    QTest::mouseClick(d->Command4(), Qt::LeftButton);
-    return *chosen;
-}
-
-bool TestPrintQueue::pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen)
-{
-    QTest::mouseClick(d->Command2(), Qt::LeftButton);
-    QDialog *preview = OpenPrintWindow(PrintWindow::Preview);
-    *bothOpen = d->isVisible() && preview && preview->isVisible();
-    return !d->isVisible() && !(preview && preview->isVisible());
 }
 
 // The program's printer is first made while the service is down: no printer, a message, the
