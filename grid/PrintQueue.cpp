@@ -11,6 +11,12 @@ void say(QString *error, const QString &text)
     if (error)
         *error = text;
 }
+
+QString serviceDownAdvice()
+{
+    return QStringLiteral("\r\n인쇄 서비스가 실행되고 있지 않거나 응답하지 않습니다."
+                          "\r\n인쇄 서비스를 시작하거나 관리자에게 문의한 뒤 다시 인쇄하십시오.");
+}
 }
 
 bool PrintServiceAnswers()
@@ -31,9 +37,7 @@ QString PrintServiceDownMessage(const QString &printerName)
     const QString what = printerName.isEmpty()
         ? QStringLiteral("인쇄 서비스에 연결할 수 없어 인쇄하지 않았습니다.")
         : QStringLiteral("인쇄 서비스에 연결할 수 없어 프린터 '%1'에 인쇄하지 않았습니다.").arg(printerName);
-    return what
-        + QStringLiteral("\r\n인쇄 서비스가 실행되고 있지 않거나 응답하지 않습니다."
-                         "\r\n인쇄 서비스를 시작하거나 관리자에게 문의한 뒤 다시 인쇄하십시오.");
+    return what + serviceDownAdvice();
 }
 
 bool PrintQueueReady(const QString &printerName, QString *error)
@@ -83,10 +87,7 @@ bool PrintQueueTookJob(const QString &printerName, QString *error)
         return true;
     const QString answer = lastAnswer();
     if (!PrintServiceAnswers())
-        say(error, QStringLiteral("인쇄 작업을 프린터 '%1'에 보내지 못했습니다.\r\n"
-                                  "인쇄 서비스가 실행되고 있지 않거나 응답하지 않습니다.\r\n"
-                                  "인쇄 서비스를 시작하거나 관리자에게 문의한 뒤 다시 인쇄하십시오.")
-                       .arg(printerName));
+        say(error, QStringLiteral("인쇄 작업을 프린터 '%1'에 보내지 못했습니다.").arg(printerName) + serviceDownAdvice());
     else
         say(error, QStringLiteral("인쇄 작업을 프린터 '%1'에 보내지 못했습니다.\r\n"
                                   "다시 인쇄하거나 관리자에게 문의하십시오.\r\n(%2)")
