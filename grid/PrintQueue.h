@@ -10,3 +10,8 @@ bool PrintQueueReady(const QString &printerName, QString *error);
 // Whether the print just ended on a queue of this thread reached that queue; otherwise false
 // with a message naming the printer.
 bool PrintQueueTookJob(const QString &printerName, QString *error);
+// Whether the print service answers a request now.
+bool PrintServiceAnswers();
+// Nothing was printed because the print service does not answer; names the printer when
+// there is one.
+QString PrintServiceDownMessage(const QString &printerName = QString());

@@ -1,9 +1,12 @@
 #include "grid/PrintRenderer.h"
 #include "grid/PrintQueue.h"
 #include "grid/PrintSource.h"
+#include "platform/SafeFile.h"
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <functional>
@@ -416,6 +419,58 @@ QSizeF PaperTwips(const QPrinter &printer)
     return QSizeF(pt.width() * 20, pt.height() * 20);
 }
 
+namespace {
+// Paints the pages first..last onto a painter begun on a device of `resolution` dots per inch.
+void paintPages(QPainter &p, PrintRenderer &r, int first, int last, int resolution,
+                const std::function<void()> &newPage)
+{
+    const double k = resolution / 1440.0;
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            newPage();
+        p.save();
+        p.scale(k, k);
+        r.PaintPage(p, page);
+        p.restore();
+    }
+}
+
+// The PDF writer of the print library does not tell a failed write (a full disk, a folder
+// gone since it was chosen) and truncates the file that was there first: the pages are made
+// in memory and the file is written only whole.
+bool printToFile(PrintRenderer &r, int first, int last, const QPrinter &printer, const QString &file,
+                 QString *error)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(printer.resolution());
+        QPageLayout layout = printer.pageLayout();
+        layout.setMode(QPageLayout::FullPageMode);
+        writer.setPageLayout(layout);
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        QPainter p;
+        if (!p.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("인쇄할 내용을 만들지 못해 인쇄하지 않았습니다.");
+            return false;
+        }
+        paintPages(p, r, first, last, writer.resolution(), [&writer] { writer.newPage(); });
+        p.end();
+    }
+    SafeFile::Failure f;
+    if (SafeFile::Write(file, pdf.data(), &f))
+        return true;
+    if (error)
+        *error = QStringLiteral("인쇄한 내용을 파일로 저장하지 못했습니다: %1\r\n"
+                                "디스크를 확인하거나, 프린터 설정에서 다른 파일을 고르십시오.")
+                     .arg(f.reason);
+    return false;
+}
+}
+
 bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &printer, QString *error)
 {
     printer.setFullPage(true);
@@ -427,25 +482,19 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
     if (!r.PagesToPrint(first, last, error))
         return false;
     printer.setDocName(props.PrintJobName);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return printToFile(r, first, last, printer, printer.outputFileName(), error);
     QPainter p;
     if (!p.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("프린터를 열 수 없습니다.");
+            *error = QStringLiteral("프린터 '%1'을(를) 열 수 없어 인쇄하지 않았습니다.").arg(printer.printerName());
         return false;
     }
-    const double k = printer.resolution() / 1440.0;
-    for (int page = first; page <= last; ++page) {
-        if (page > first)
-            printer.newPage();
-        p.save();
-        p.scale(k, k);
-        r.PaintPage(p, page);
-        p.restore();
-    }
+    paintPages(p, r, first, last, printer.resolution(), [&printer] { printer.newPage(); });
     const bool ended = p.end();
     if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
         if (error)
-            *error = QStringLiteral("인쇄를 마치지 못했습니다. 프린터를 확인하십시오.");
+            *error = QStringLiteral("프린터 '%1'에 인쇄를 마치지 못했습니다. 프린터를 확인하십시오.").arg(printer.printerName());
         return false;
     }
     if (printer.outputFormat() == QPrinter::NativeFormat)

@@ -237,9 +237,11 @@ QPrinter *PrinterForPrint(QString *error)
     // and the default may have changed since.
     const QString name = gChosenPrinter.isEmpty() ? QPrinterInfo::defaultPrinterName() : gChosenPrinter;
     if (name.isEmpty()) {
+        // A print service that does not answer lists no printers either.
         if (error)
-            *error = QPrinterInfo::availablePrinterNames().isEmpty()
-                ? QStringLiteral("사용할 수 있는 프린터가 없습니다.\r\n인쇄 서비스가 실행 중인지, 프린터가 설치되어 있는지 확인하십시오.")
+            *error = !PrintServiceAnswers() ? PrintServiceDownMessage()
+                : QPrinterInfo::availablePrinterNames().isEmpty()
+                ? QStringLiteral("사용할 수 있는 프린터가 없어 인쇄하지 않았습니다.\r\n프린터를 설치하거나 관리자에게 문의하십시오.")
                 : QStringLiteral("기본 프린터가 정해져 있지 않습니다.\r\n프린터 설정에서 인쇄할 프린터를 고르십시오.");
         return nullptr;
     }
@@ -249,7 +251,7 @@ QPrinter *PrinterForPrint(QString *error)
         const QPrinterInfo info = QPrinterInfo::printerInfo(name);
         if (info.isNull()) {
             if (error)
-                *error = QStringLiteral("프린터 '%1'을(를) 찾을 수 없습니다.").arg(name);
+                *error = QStringLiteral("프린터 '%1'을(를) 찾을 수 없어 인쇄하지 않았습니다.\r\n프린터 설정에서 다른 프린터를 고르십시오.").arg(name);
             return nullptr;
         }
         gOwnPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);

@@ -10,11 +10,14 @@
 #include "grid/modSpreadPrint.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTimer>
@@ -190,6 +193,45 @@ inline QString printThroughPreview(const QString &pdf, const std::function<void(
     if (previewed)
         *previewed = *seen;
     return pdfText(pdf).simplified();
+}
+
+// 프린터 설정 in the print dialog, and in the system's printer dialog the entry that begins
+// with `entry` (a queue, or the file entry with `file`), then its Print button.
+inline bool choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QString &file = QString())
+{
+    auto chosen = std::make_shared<bool>(false);
+    onModal<QPrintDialog>([entry, file, chosen](QPrintDialog *pd) {
+        auto *list = pd->findChild<QComboBox *>(QStringLiteral("printers"));
+        const int i = list ? list->findText(entry, Qt::MatchStartsWith) : -1;
+        QStringList items;
+        for (int k = 0; list && k < list->count(); ++k)
+            items << list->itemText(k);
+        QVERIFY2(i >= 0, qPrintable(entry + " not in: " + items.join(", ")));
+        list->setCurrentIndex(i);
+        if (!file.isEmpty()) {
+            auto *name = pd->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QVERIFY(name && name->isEnabled());
+            name->setText(file);
+        }
+        for (QDialogButtonBox *bb : pd->findChildren<QDialogButtonBox *>())
+            if (QPushButton *ok = bb->button(QDialogButtonBox::Ok)) {
+                ok->click();
+                break;
+            }
+        *chosen = !pd->isVisible();
+    });
+    QTest::mouseClick(d->Command4(), Qt::LeftButton);
+    return *chosen;
+}
+
+// Presses 인쇄 in the print dialog; true when the print went and closed the windows, false
+// when it failed (*bothOpen: the dialog and the preview stayed open).
+inline bool pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen)
+{
+    QTest::mouseClick(d->Command2(), Qt::LeftButton);
+    QDialog *preview = OpenPrintWindow(PrintWindow::Preview);
+    *bothOpen = d->isVisible() && preview && preview->isVisible();
+    return !d->isVisible() && !(preview && preview->isVisible());
 }
 
 } // namespace printkit

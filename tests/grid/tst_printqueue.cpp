@@ -2,6 +2,7 @@
 // and socket in a temporary folder) with one queue whose backend writes each job into a
 // folder. The print service is stopped and started under the running program.
 #include "TestEnv.h"
+#include "platform/AppPaths.h"
 #include "grid/cFpPreview.h"
 #include "tst_printkit.h"
 #include <QDeadlineTimer>
@@ -37,8 +38,9 @@ bool writeFile(const QString &path, const QString &text, QFileDevice::Permission
     return perms == QFileDevice::Permissions() || f.setPermissions(perms);
 }
 
-// cupsd on a socket in its own folder; one raw queue, the default, whose backend copies each
-// job to out/job-<id>.pdf and its name to out/job-<id>.title.
+// cupsd on a socket in its own folder; two raw queues, the first the default, whose backend
+// copies each job to out/job-<id>-<pid>.pdf, its queue to .queue and its name to .title (a
+// service that was killed hands out job numbers again).
 class CupsServer
 {
 public:
@@ -85,11 +87,31 @@ public:
     {
         if (m_proc.state() == QProcess::NotRunning)
             return;
+        waitIdle();
         m_proc.terminate();
         if (!m_proc.waitForFinished(10000)) {
             m_proc.kill();
             m_proc.waitForFinished(2000);
         }
+    }
+
+    // Ended at once, as by a crash or `kill -9`: the socket file stays behind, nothing listens.
+    void kill()
+    {
+        if (m_proc.state() == QProcess::NotRunning)
+            return;
+        waitIdle();
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+
+    // Down as `how` says: "terminated" (a clean stop) or "killed".
+    void bringDown(const QString &how)
+    {
+        if (how == QLatin1String("killed"))
+            kill();
+        else
+            stop();
     }
 
     // An administrative request on a queue, as cupsdisable, cupsenable or lpadmin -x send it.
@@ -111,12 +133,25 @@ public:
         return start();
     }
 
+    // Both queues as at first and the service stopped once the test ends, passed or not.
+    struct QueuesBack
+    {
+        CupsServer *cups;
+        ~QueuesBack()
+        {
+            cups->restoreQueues();
+            cups->stop();
+        }
+    };
+
     QString socket() const { return m_dir.path() + "/cups.sock"; }
     QString outDir() const { return m_dir.path() + "/out"; }
     QStringList jobs() const { return QDir(outDir()).entryList({"job-*.title"}, QDir::Files); }
+    // The documents of the jobs that the service holds (it drops them once a job is done).
+    QStringList spooled() const { return QDir(m_dir.path() + "/spool").entryList({"d*"}, QDir::Files); }
 
-    // A job that the backend wrote since `before`: its file and its name.
-    bool waitForNewJob(const QStringList &before, QString *pdf, QString *name) const
+    // A job that the backend wrote since `before`: its file, its name and its queue.
+    bool waitForNewJob(const QStringList &before, QString *pdf, QString *name, QString *queue = nullptr) const
     {
         QString found;
         (void)QTest::qWaitFor([&] {
@@ -130,10 +165,25 @@ public:
             return false;
         *name = QString::fromUtf8(f.readAll());
         *pdf = outDir() + "/" + found.chopped(6) + ".pdf";
+        QFile q(outDir() + "/" + found.chopped(6) + ".queue");
+        if (queue)
+            *queue = q.open(QIODevice::ReadOnly) ? QString::fromUtf8(q.readAll()) : QString();
         return true;
     }
 
 private:
+    // A job still being handed to its backend when the service stops is printed again at
+    // its next start: let the jobs of earlier prints finish first.
+    static void waitIdle()
+    {
+        (void)QTest::qWaitFor([] {
+            cups_job_t *jobs = nullptr;
+            const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+            cupsFreeJobs(n, jobs);
+            return n <= 0;
+        }, 10000);
+    }
+
     QString log() const
     {
         QFile f(m_dir.path() + "/log/error_log");
@@ -168,8 +218,10 @@ private:
         // Run as root (owner-only rights): the job lands in the test's own folder.
         const QString backend = QStringLiteral(
             "#!/bin/sh\n[ $# -eq 0 ] && exit 0\ndir=${DEVICE_URI#pelmoratest:}\n"
-            "if [ -n \"$6\" ]; then cp \"$6\" \"$dir/job-$1.pdf\"; else cat > \"$dir/job-$1.pdf\"; fi\n"
-            "printf '%s' \"$3\" > \"$dir/job-$1.tmp\" && mv \"$dir/job-$1.tmp\" \"$dir/job-$1.title\"\n");
+            "f=$dir/job-$1-$$\n"
+            "if [ -n \"$6\" ]; then cp \"$6\" \"$f.pdf\"; else cat > \"$f.pdf\"; fi\n"
+            "printf '%s' \"$PRINTER\" > \"$f.queue\"\n"
+            "printf '%s' \"$3\" > \"$f.tmp\" && mv \"$f.tmp\" \"$f.title\"\n");
         return writeFile(d + "/conf/cups-files.conf", files) && writeFile(d + "/conf/cupsd.conf", server)
             && writeFile(d + "/conf/printers.conf", printers)
             && writeFile(d + "/bin/backend/pelmoratest", backend,
@@ -215,16 +267,32 @@ private:
 };
 
 // The names of the queue's jobs, as the print service keeps them.
-QStringList queuedJobNames()
+QStringList queuedJobNames(const char *queue = kQueue)
 {
     cups_job_t *jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
     QStringList out;
     for (int i = 0; i < n; ++i)
         out << QString::fromUtf8(jobs[i].title);
     cupsFreeJobs(n, jobs);
     return out;
 }
+
+// Every settings file with its content: a failed print changes none of them.
+QStringList settingsFiles()
+{
+    QStringList out;
+    const QDir dir(AppPaths::configFolder());
+    for (const QString &f : dir.entryList(QDir::Files)) {
+        QFile file(dir.filePath(f));
+        out << f + ":" + (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString("<unread>"));
+    }
+    return out;
+}
+
+const QString kServiceDown = QStringLiteral(
+    "인쇄 서비스에 연결할 수 없어 인쇄하지 않았습니다.\r\n인쇄 서비스가 실행되고 있지 않거나 응답하지 않습니다.\r\n"
+    "인쇄 서비스를 시작하거나 관리자에게 문의한 뒤 다시 인쇄하십시오.");
 }
 
 class TestPrintQueue : public QObject
@@ -234,24 +302,24 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void serviceDownAtStartThenBack();
+    void serviceStopsWhileRunning_data();
     void serviceStopsWhileRunning();
     void serviceStopsDuringThePrint();
+    void stoppedQueueSaysSo_data();
     void stoppedQueueSaysSo();
     void fileChoiceLastsOnePrint();
     void fileMadeSinceIsAsked();
+    void noQueueAtAllSaysInstallOne();
     void noDefaultQueueSaysPickOne();
+    // Last: the queue chosen in the printer dialog stays chosen for the rest of the run.
+    void chosenQueueServiceDown_data();
+    void chosenQueueServiceDown();
 
 private:
     // Opens the preview and presses 인쇄 in it and in the print dialog; `then` runs in the
     // print dialog after that press (the dialog is still open when the print failed).
     void print(const std::function<void(FrmSPPrint_PrintDlg *)> &then, const QString &key = kKey,
                const QString &title = kTitle);
-    // 프린터 설정 in the print dialog, and in the system's printer dialog the entry that
-    // begins with `entry` (a queue, or the file entry with `file`), then its Print button.
-    static bool choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QString &file = QString());
-    // Presses 인쇄 in the print dialog; true when the print went and closed the windows,
-    // false when it failed and both stayed open.
-    static bool pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen);
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<CupsServer> m_cups;
     cFpPreview m_entry;
@@ -293,41 +361,6 @@ void TestPrintQueue::print(const std::function<void(FrmSPPrint_PrintDlg *)> &the
                           1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
 }
 
-bool TestPrintQueue::choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QString &file)
-{
-    auto chosen = std::make_shared<bool>(false);
-    onModal<QPrintDialog>([entry, file, chosen](QPrintDialog *pd) {
-        auto *list = pd->findChild<QComboBox *>(QStringLiteral("printers"));
-        const int i = list ? list->findText(entry, Qt::MatchStartsWith) : -1;
-        QStringList items;
-        for (int k = 0; list && k < list->count(); ++k)
-            items << list->itemText(k);
-        QVERIFY2(i >= 0, qPrintable(entry + " not in: " + items.join(", ")));
-        list->setCurrentIndex(i);
-        if (!file.isEmpty()) {
-            auto *name = pd->findChild<QLineEdit *>(QStringLiteral("filename"));
-            QVERIFY(name && name->isEnabled());
-            name->setText(file);
-        }
-        for (QDialogButtonBox *bb : pd->findChildren<QDialogButtonBox *>())
-            if (QPushButton *ok = bb->button(QDialogButtonBox::Ok)) {
-                ok->click();
-                break;
-            }
-        *chosen = !pd->isVisible();
-    });
-    QTest::mouseClick(d->Command4(), Qt::LeftButton);
-    return *chosen;
-}
-
-bool TestPrintQueue::pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen)
-{
-    QTest::mouseClick(d->Command2(), Qt::LeftButton);
-    QDialog *preview = OpenPrintWindow(PrintWindow::Preview);
-    *bothOpen = d->isVisible() && preview && preview->isVisible();
-    return !d->isVisible() && !(preview && preview->isVisible());
-}
-
 // The program's printer is first made while the service is down: no printer, a message, the
 // dialog and the preview stay. The service comes back: the next 인쇄 finds its default queue,
 // and the job arrives there under the report's name.
@@ -344,8 +377,7 @@ void TestPrintQueue::serviceDownAtStartThenBack()
     });
     QVERIFY2(started.isEmpty(), qPrintable(started));
     QVERIFY(failedOpen);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
-        "사용할 수 있는 프린터가 없습니다.\r\n인쇄 서비스가 실행 중인지, 프린터가 설치되어 있는지 확인하십시오.")});
+    QCOMPARE(boxes.texts(), QStringList{kServiceDown});
     QVERIFY(printed);
 
     QString pdf, name;
@@ -358,10 +390,19 @@ void TestPrintQueue::serviceDownAtStartThenBack()
     QVERIFY2(text.contains(kTitle) && text.contains(QStringLiteral("V0005")), qPrintable(text));
 }
 
-// The service stops while the program runs, after a print that went: 인쇄 says so and keeps
-// the dialog and the preview; no job. Once it runs again, 인쇄 prints and closes both.
+void TestPrintQueue::serviceStopsWhileRunning_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("stopped") << QStringLiteral("terminated");
+    QTest::newRow("killed, its socket left behind") << QStringLiteral("killed");
+}
+
+// The service stops while the program runs, after a print that went: 인쇄 says that the
+// service does not answer and keeps the dialog and the preview; no job. Once it runs again,
+// 인쇄 prints and closes both.
 void TestPrintQueue::serviceStopsWhileRunning()
 {
+    QFETCH(QString, how);
     QVERIFY(m_cups->start().isEmpty());
     BoxAnswerer boxes;
     QStringList before = m_cups->jobs();
@@ -376,7 +417,7 @@ void TestPrintQueue::serviceStopsWhileRunning()
     QStringList jobsWhileDown;
     printed = false;
     print([&](FrmSPPrint_PrintDlg *d) {
-        m_cups->stop();
+        m_cups->bringDown(how);
         pressPrint(d, &failedOpen);
         jobsWhileDown = m_cups->jobs();
         restarted = m_cups->start();
@@ -385,9 +426,7 @@ void TestPrintQueue::serviceStopsWhileRunning()
     QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
     QVERIFY(failedOpen);
     QCOMPARE(jobsWhileDown, before);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
-        "사용할 수 있는 프린터가 없습니다.\r\n인쇄 서비스가 실행 중인지, 프린터가 설치되어 있는지 확인하십시오.")});
+    QCOMPARE(boxes.texts(), QStringList{kServiceDown});
     QVERIFY(printed);
     QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
     QCOMPARE(name, kTitle);
@@ -414,9 +453,9 @@ void TestPrintQueue::serviceStopsDuringThePrint()
     });
     m_entry.SpreadPreview(src, kKey, kTitle, QString(), QString(), 1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
     QVERIFY(failedOpen);
-    QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("인쇄 작업을 프린터 'PelmoraTest'에 보내지 못했습니다.")),
-             qPrintable(boxes.texts().first()));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+        "인쇄 작업을 프린터 'PelmoraTest'에 보내지 못했습니다.\r\n인쇄 서비스가 실행되고 있지 않거나 응답하지 않습니다.\r\n"
+        "인쇄 서비스를 시작하거나 관리자에게 문의한 뒤 다시 인쇄하십시오.")});
     QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
     QVERIFY(printed);
     QString pdf, name;
@@ -426,30 +465,53 @@ void TestPrintQueue::serviceStopsDuringThePrint()
     m_cups->stop();
 }
 
-// A stopped queue (cupsdisable; the service stops one by itself when its printer fails) still
-// takes jobs, which then wait unseen: 인쇄 says so, sends nothing and keeps both windows. Once
-// the queue runs again the same dialog prints.
+void TestPrintQueue::stoppedQueueSaysSo_data()
+{
+    QTest::addColumn<int>("hold");
+    QTest::addColumn<int>("release");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("stopped (cupsdisable)")
+        << int(IPP_OP_PAUSE_PRINTER) << int(IPP_OP_RESUME_PRINTER)
+        << QStringLiteral("프린터 'PelmoraTest'이(가) 정지되어 있어 인쇄 작업을 보내지 않았습니다.\r\n"
+                          "프린터를 확인하여 다시 시작한 뒤 인쇄하거나, 프린터 설정에서 다른 프린터를 고르십시오.");
+    QTest::newRow("refusing jobs (cupsreject)")
+        << int(IPP_OP_CUPS_REJECT_JOBS) << int(IPP_OP_CUPS_ACCEPT_JOBS)
+        << QStringLiteral("프린터 'PelmoraTest'이(가) 인쇄 작업을 받지 않도록 되어 있어 인쇄 작업을 보내지 않았습니다.\r\n"
+                          "관리자에게 문의하거나, 프린터 설정에서 다른 프린터를 고르십시오.");
+}
+
+// A stopped queue (cupsdisable; the service stops one by itself when its printer fails) would
+// take jobs that then wait unseen; one that refuses jobs takes none. 인쇄 says that no job was
+// sent, and sends none: the queue, the service's spool and the printer stay as they were;
+// both windows stay. Once the queue runs again the same dialog prints.
 void TestPrintQueue::stoppedQueueSaysSo()
 {
+    QFETCH(int, hold);
+    QFETCH(int, release);
+    QFETCH(QString, message);
     QVERIFY(m_cups->start().isEmpty());
-    QVERIFY(CupsServer::ask(IPP_OP_PAUSE_PRINTER, kQueue));
+    QVERIFY(CupsServer::ask(ipp_op_t(hold), kQueue));
     BoxAnswerer boxes;
     const QStringList before = m_cups->jobs();
-    const int queuedBefore = queuedJobNames().size();
+    const QStringList queuedBefore = queuedJobNames();
+    const QStringList spooledBefore = m_cups->spooled();
     bool failedOpen = false, printed = false, open = false, resumed = false;
-    int queuedWhileStopped = -1;
+    QStringList queuedWhileStopped, newlySpooled, jobsWhileStopped;
     print([&](FrmSPPrint_PrintDlg *d) {
         pressPrint(d, &failedOpen);
-        queuedWhileStopped = queuedJobNames().size();
-        resumed = CupsServer::ask(IPP_OP_RESUME_PRINTER, kQueue);
+        queuedWhileStopped = queuedJobNames();
+        for (const QString &f : m_cups->spooled())
+            if (!spooledBefore.contains(f))
+                newlySpooled << f;
+        jobsWhileStopped = m_cups->jobs();
+        resumed = CupsServer::ask(ipp_op_t(release), kQueue);
         printed = resumed && pressPrint(d, &open);
     });
-    QVERIFY(failedOpen);
     QCOMPARE(queuedWhileStopped, queuedBefore);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
-        "프린터 'PelmoraTest'이(가) 정지되어 있어 인쇄하지 않았습니다.\r\n"
-        "보낸 작업은 프린터가 다시 시작될 때까지 대기열에서 기다리기만 합니다.\r\n"
-        "프린터를 확인하여 다시 시작하거나, 프린터 설정에서 다른 프린터를 고르십시오.")});
+    QCOMPARE(newlySpooled, QStringList());
+    QCOMPARE(jobsWhileStopped, before);
+    QVERIFY(failedOpen);
+    QCOMPARE(boxes.texts(), QStringList{message});
     QCOMPARE(boxes.boxes[0].icon, QStringLiteral("warn"));
     QVERIFY(resumed);
     QVERIFY(printed);
@@ -533,6 +595,7 @@ void TestPrintQueue::fileMadeSinceIsAsked()
 void TestPrintQueue::noDefaultQueueSaysPickOne()
 {
     QVERIFY(m_cups->start().isEmpty());
+    CupsServer::QueuesBack back{m_cups.get()};
     QVERIFY(CupsServer::ask(IPP_OP_CUPS_DELETE_PRINTER, kQueue));
     BoxAnswerer boxes;
     const QStringList before = m_cups->jobs();
@@ -558,7 +621,81 @@ void TestPrintQueue::noDefaultQueueSaysPickOne()
     QVERIFY(failedOpen);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
         "프린터 'PelmoraOther'이(가) 없습니다.\r\n프린터 설정에서 다른 프린터를 고르십시오.")});
-    QVERIFY(m_cups->restoreQueues().isEmpty());
+}
+
+// The service runs but has no queue at all: the message says so, and not that the service is
+// down. A queue added afterwards is the default and takes the next print.
+void TestPrintQueue::noQueueAtAllSaysInstallOne()
+{
+    QVERIFY(m_cups->start().isEmpty());
+    CupsServer::QueuesBack back{m_cups.get()};
+    QVERIFY(CupsServer::ask(IPP_OP_CUPS_DELETE_PRINTER, kQueue));
+    QVERIFY(CupsServer::ask(IPP_OP_CUPS_DELETE_PRINTER, kOtherQueue));
+    BoxAnswerer boxes;
+    bool failedOpen = false;
+    print([&](FrmSPPrint_PrintDlg *d) { pressPrint(d, &failedOpen); });
+    QVERIFY(failedOpen);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+        "사용할 수 있는 프린터가 없어 인쇄하지 않았습니다.\r\n프린터를 설치하거나 관리자에게 문의하십시오.")});
+}
+
+void TestPrintQueue::chosenQueueServiceDown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("stopped") << QStringLiteral("terminated");
+    QTest::newRow("killed, its socket left behind") << QStringLiteral("killed");
+}
+
+// A queue chosen in 프린터 설정 that printed once; the service goes down: 인쇄 says that the
+// service does not answer (the queue is not named as gone), sends nothing, keeps both windows
+// and changes no setting. Once the service runs again the same dialog prints on that queue.
+void TestPrintQueue::chosenQueueServiceDown()
+{
+    QFETCH(QString, how);
+    QVERIFY(m_cups->start().isEmpty());
+    BoxAnswerer boxes;
+    bool chosen = false, printed = false, open = false;
+    QStringList before = m_cups->jobs();
+    print([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, QLatin1String(kOtherQueue));
+        printed = chosen && pressPrint(d, &open);
+    });
+    QVERIFY(chosen);
+    QVERIFY(printed);
+    QString pdf, name, queue;
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name, &queue));
+    QCOMPARE(queue, QLatin1String(kOtherQueue));
+    QCOMPARE(boxes.texts(), QStringList());
+    const QStringList settings = settingsFiles();
+
+    bool failedOpen = false;
+    QString restarted;
+    QStringList jobsWhileDown, settingsWhileDown;
+    before = m_cups->jobs();
+    printed = false;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        m_cups->bringDown(how);
+        pressPrint(d, &failedOpen);
+        jobsWhileDown = m_cups->jobs();
+        settingsWhileDown = settingsFiles();
+        restarted = m_cups->start();
+        printed = restarted.isEmpty() && pressPrint(d, &open);
+    });
+    QVERIFY(failedOpen);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+        "인쇄 서비스에 연결할 수 없어 프린터 'PelmoraOther'에 인쇄하지 않았습니다.\r\n"
+        "인쇄 서비스가 실행되고 있지 않거나 응답하지 않습니다.\r\n"
+        "인쇄 서비스를 시작하거나 관리자에게 문의한 뒤 다시 인쇄하십시오.")});
+    QCOMPARE(boxes.boxes[0].icon, QStringLiteral("warn"));
+    QCOMPARE(jobsWhileDown, before);
+    QCOMPARE(settingsWhileDown, settings);
+    QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
+    QVERIFY(printed);
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name, &queue));
+    QCOMPARE(name, kTitle);
+    QCOMPARE(queue, QLatin1String(kOtherQueue));
+    QCOMPARE(m_cups->jobs().size(), before.size() + 1);
+    QCOMPARE(settingsFiles(), settings);
     m_cups->stop();
 }
 

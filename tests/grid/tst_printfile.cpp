@@ -1,0 +1,159 @@
+// Printing into a file chosen in the printer dialog, on a real small disk of the test's own
+// that is full, read-only or has lost the chosen folder: the print says that the file was not
+// written and why, the file that was there stays as it was, and nothing half-written is left.
+#include "SmallDisk.h"
+#include "TestEnv.h"
+#include "grid/cFpPreview.h"
+#include "tst_printkit.h"
+#include <QDirIterator>
+
+using namespace printkit;
+
+namespace {
+const QString kTitle = QStringLiteral("차량별 수입지출 현황");
+const QByteArray kEarlier = "an earlier print";
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file under a folder, hidden ones too.
+QStringList filesUnder(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(dir).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+bool remount(const QString &dir, unsigned long flags)
+{
+    return ::mount(nullptr, QFile::encodeName(dir).constData(), nullptr, MS_REMOUNT | flags, nullptr) == 0;
+}
+}
+
+class TestPrintFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void refusedFileSaysSoAndKeepsTheEarlierOne_data();
+    void refusedFileSaysSoAndKeepsTheEarlierOne();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    QString m_disk;
+    cFpPreview m_entry;
+    fpSpread m_grid;
+};
+
+void TestPrintFile::initTestCase()
+{
+    QString why;
+    if (!SmallDisk::EnterOwnMountNamespace(&why))
+        QSKIP(qPrintable(why));
+    // No print service: the printer dialog offers the file only, whatever this machine has.
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+    prepare();
+    m_entry.SetAppName(QStringLiteral("Pelmora"));
+    fillGrid(m_grid, 5);
+}
+
+void TestPrintFile::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    m_disk = m_env->root() + "/disk";
+    QVERIFY(SmallDisk::Mount(m_disk));
+    QVERIFY(QDir().mkpath(m_disk + "/out"));
+}
+
+void TestPrintFile::cleanup()
+{
+    SmallDisk::Unmount(m_disk);
+    m_env.reset();
+}
+
+void TestPrintFile::refusedFileSaysSoAndKeepsTheEarlierOne_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full") << QStringLiteral("full") << QStringLiteral("디스크 공간이 부족합니다.");
+    QTest::newRow("disk read-only") << QStringLiteral("read-only") << QStringLiteral("읽기 전용 디스크입니다.");
+    QTest::newRow("folder gone since it was chosen") << QStringLiteral("gone") << QStringLiteral("폴더가 없습니다.");
+}
+
+// The file is chosen, then the disk fails it; 인쇄 says why nothing was saved and keeps both
+// windows. With the disk mended, 인쇄 in the same dialog writes the file and closes both.
+void TestPrintFile::refusedFileSaysSoAndKeepsTheEarlierOne()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const QString dir = m_disk + "/out";
+    const QString file = dir + QStringLiteral("/차량별 수입지출 현황.pdf");
+    const bool earlier = fault != QLatin1String("gone");
+    if (earlier) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kEarlier);
+    }
+    BoxAnswerer boxes;
+    if (earlier)
+        boxes.answer({QStringLiteral("Yes")}); // the printer dialog's own question about the file
+    bool chosen = false, failed = true, bothOpen = false, printed = false, open = false, mended = false;
+    QByteArray whileFailed;
+    QStringList filesWhileFailed;
+    onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    onModal<FrmSPPrint_PrintDlg>([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, QStringLiteral("파일로 인쇄"), file);
+        if (fault == QLatin1String("full"))
+            SmallDisk::Fill(m_disk + "/filler");
+        else if (fault == QLatin1String("read-only"))
+            SmallDisk::MakeReadOnly(m_disk);
+        else
+            QDir(dir).removeRecursively();
+        failed = !pressPrint(d, &bothOpen);
+        whileFailed = readAll(file);
+        filesWhileFailed = filesUnder(m_disk);
+        if (fault == QLatin1String("full"))
+            mended = QFile::remove(m_disk + "/filler");
+        else if (fault == QLatin1String("read-only"))
+            mended = remount(m_disk, 0);
+        else
+            mended = QDir().mkpath(dir);
+        printed = mended && pressPrint(d, &open);
+    });
+    m_entry.SpreadPreview(&m_grid, QStringLiteral("FrmRPT_car1"), kTitle, QString(), QString(), 1, 0.5, 0.5, 0.5,
+                          0.5, true, 1, QString());
+    QVERIFY(chosen);
+    QVERIFY(failed);
+    QVERIFY(bothOpen);
+    QStringList said = boxes.texts();
+    if (earlier && !said.isEmpty())
+        said.removeFirst();
+    QCOMPARE(said, QStringList{QStringLiteral("인쇄한 내용을 파일로 저장하지 못했습니다: %1 (%2)\r\n"
+                                              "디스크를 확인하거나, 프린터 설정에서 다른 파일을 고르십시오.")
+                                   .arg(reason, file)});
+    QCOMPARE(whileFailed, earlier ? kEarlier : QByteArray("<missing>"));
+    const QStringList expected = fault == QLatin1String("full")
+        ? QStringList{"filler", "out/" + QFileInfo(file).fileName()}
+        : earlier ? QStringList{"out/" + QFileInfo(file).fileName()} : QStringList();
+    QCOMPARE(filesWhileFailed, expected);
+    QVERIFY(mended);
+    QVERIFY(printed);
+    const QString text = pdfText(file).simplified();
+    QVERIFY2(text.contains(kTitle) && text.contains(QStringLiteral("V0005")), qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("Title:\\s+") + kTitle + "\n").match(pdfInfo(file)).hasMatch(),
+             qPrintable(pdfInfo(file)));
+    QCOMPARE(filesUnder(dir), QStringList{QFileInfo(file).fileName()});
+}
+
+QTEST_MAIN(TestPrintFile)
+#include "tst_printfile.moc"
