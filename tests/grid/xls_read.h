@@ -1,5 +1,6 @@
 #pragma once
 // Reads an .XLS file back through Debian's python3-xlrd (xls_read.py beside this file).
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -41,10 +42,21 @@ inline QJsonObject readXls(const QString &path, const QString &script, QString *
     return doc.object();
 }
 
+// The reader beside this file: found from the source folder that ctest names, since a
+// compiler cache may leave __FILE__ relative and QFINDTESTDATA then looks in the wrong place.
+inline QString xlsReaderScript()
+{
+    const QString src = qEnvironmentVariable("PELMORA_SOURCE_DIR");
+    const QString script = src + QStringLiteral("/tests/grid/xls_read.py");
+    if (!src.isEmpty() && QFileInfo::exists(script))
+        return script;
+    return QFINDTESTDATA("xls_read.py");
+}
+
 #define READ_XLS(var, path, ...)                                                                 \
     QJsonObject var;                                                                             \
     do {                                                                                         \
-        const QString _script = QFINDTESTDATA("xls_read.py");                                    \
+        const QString _script = xlsReaderScript();                                               \
         QVERIFY2(!_script.isEmpty(), "xls_read.py not found");                                   \
         QString _why;                                                                            \
         var = readXls(path, _script, &_why, ##__VA_ARGS__);                                      \
