@@ -50,10 +50,16 @@ HandOff handOff(int mode, bool ask, const QString &dbFolder)
             return HandOff::NotStarted;
     }
     // The backup program copies the folder the setting names: one left from earlier would
-    // be backed up in place of this one. The settings message has been shown.
+    // be backed up in place of this one.
+    QString why;
     if (!dbFolder.isEmpty()
-        && !RegistryStore::SaveSetting(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), dbFolder))
+        && !RegistryStore::SaveSetting(QStringLiteral("Backup"), QStringLiteral("DB경로"), QStringLiteral("경로"), dbFolder,
+                                       &why)) {
+        MsgWarn(QStringLiteral("백업하지 않았습니다.") + "\r\n"
+                    + QStringLiteral("데이터베이스 폴더를 백업 설정에 저장하지 못했습니다.") + "\r\n" + why,
+                QStringLiteral("데이터 백업(") + modeKind(mode) + ")");
         return HandOff::FolderNotStored;
+    }
     gPending = {true, path, modeArguments(mode)};
     gBackupStarted = true;
     return HandOff::Started;

@@ -1,4 +1,5 @@
 #include "grid/modExcel_sp.h"
+#include "core/modLaunch.h"
 #include "core/modMain.h"
 #include "core/modMsgBox.h"
 #include "grid/Biff8Writer.h"
@@ -6,15 +7,11 @@
 #include "platform/SafeFile.h"
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 #include <QStringList>
-#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -25,42 +22,26 @@ ExcelFileOpener &customOpener()
     return opener;
 }
 
-// A desktop opener with no program for the file ends at once with an error; one that found
-// a program ends at once too, or runs while that program runs.
-constexpr int OpenerAnswerMs = 5000;
-
-bool openWithDesktop(const QString &path)
+QString notOpenedText(const QString &path, DocumentNotOpened why)
 {
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    auto *p = new QProcess(qApp);
-    p->setStandardInputFile(QProcess::nullDevice());
-    p->setStandardOutputFile(QProcess::nullDevice());
-    p->setStandardErrorFile(QProcess::nullDevice());
-    p->start(opener, {path});
-    if (!p->waitForStarted(OpenerAnswerMs)) {
-        delete p;
-        return false;
-    }
-    if (!p->waitForFinished(OpenerAnswerMs)) {
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-        return true;
-    }
-    const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
-    delete p;
-    return ok;
+    const QString what = why == DocumentNotOpened::NoProgram
+                             ? QStringLiteral("이 파일을 열 프로그램을 찾지 못했습니다.")
+                             : QStringLiteral("이 파일을 열지 못했습니다.");
+    return QStringLiteral("엑셀 파일을 저장했습니다.\r\n%1\r\n\r\n%2 파일을 직접 열어 보십시오.")
+        .arg(QDir::toNativeSeparators(path), what);
 }
 
-bool openExported(const QString &path)
+// Started, not waited for: the window goes on at once, and the user hears of the file only
+// when nothing opened it, whenever the desktop tells so.
+void openExported(const QString &path)
 {
     if (customOpener()) {
         customOpener()(path);
-        return true;
+        return;
     }
     if (!qEnvironmentVariableIsEmpty("PELMORA_NO_OPEN"))
-        return true;
-    return openWithDesktop(path);
+        return;
+    OpenDocument(path, [path](DocumentNotOpened why) { MsgInfo(notOpenedText(path, why)); });
 }
 
 // A digit of the workbook's default font (9-point 굴림) is 6 pixels wide at 96 dpi; Excel
@@ -317,13 +298,8 @@ QString ExportToExcelFile(fpSpread *spr, const QString &sSheetName, bool bUnlock
     if (res.folderFailed)
         MsgWarn(res.why);
     if (!res.path.isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool opened = !bOpen || openExported(res.path);
-        QApplication::restoreOverrideCursor();
-        if (!opened)
-            MsgInfo(QStringLiteral("엑셀 파일을 저장했습니다.\r\n%1\r\n\r\n"
-                                   "이 파일을 열 프로그램을 찾지 못했습니다. 파일을 직접 열어 보십시오.")
-                        .arg(QDir::toNativeSeparators(res.path)));
+        if (bOpen)
+            openExported(res.path);
     } else {
         MsgWarn(QStringLiteral("엑셀로 내보내기에 실패했습니다."));
     }

@@ -9,8 +9,9 @@ class SpreadSheet;
 class Biff8Workbook;
 
 // Asks (unless bNoAsk), writes ExpExcel/Exp<YYMMDD_HHMMSS>.XLS and its log
-// Exp<YYMMDD_HHMMSS>LOG.TXT, opens the file (bOpen; when nothing opens it, says where it was
-// saved) and returns its path; "" when nothing was written. The grid is only read: its rows, texts and formulas are never touched. With bUnlock
+// Exp<YYMMDD_HHMMSS>LOG.TXT, starts the opening of the file (bOpen; not waited for: when
+// nothing opens it, a message says later where it was saved) and returns its path; "" when
+// nothing was written. The grid is only read: its rows, texts and formulas are never touched. With bUnlock
 // every cell of the grid is locked afterwards. bHeaders puts the column-header rows first,
 // bold and centred. bBook names the sheet "Sheet1" instead of sSheetName.
 QString ExportToExcelFile(fpSpread *spr, const QString &sSheetName, bool bUnlock, bool bNoAsk, bool bBook,
@@ -23,9 +24,8 @@ QString ExportToExcelFile(fpSpread *spr, const QString &sSheetName, bool bUnlock
 bool BuildExcelSheet(const SpreadSheet &grid, Biff8Workbook &book, const QString &sheetName, bool bHeaders,
                      QString *why);
 
-// What opens an exported file: by default the desktop's handler, xdg-open, whose answer is
-// waited for a moment (skipped when the environment variable PELMORA_NO_OPEN is set); tests
-// put their own in, which counts as opened. An empty function
-// brings the default back.
+// What opens an exported file: by default the desktop's opener, OpenDocument (skipped when
+// the environment variable PELMORA_NO_OPEN is set); tests put their own in, which counts as
+// opened. An empty function brings the default back.
 using ExcelFileOpener = std::function<void(const QString &path)>;
 void SetExcelFileOpener(ExcelFileOpener opener);

@@ -53,9 +53,11 @@ static QMap<QString, QVariant> allValues(const QString &path)
     return m;
 }
 
-static bool failed(const QString &reason)
+static bool failed(QString *why, const QString &reason)
 {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    if (why)
+        *why = reason;
+    else if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
                         QStringLiteral("설정을 저장하지 못했습니다.") + "\r\n" + reason, QMessageBox::Ok,
                         QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow());
@@ -135,15 +137,15 @@ struct ScratchDir
 // QSettings keeps the file in its own format but cannot tell a failed write. It works on a
 // scratch copy beside the file, which is read back whole (under a name QSettings has not
 // cached) before its bytes replace the file through SafeFile; a failure leaves the file as
-// it was.
-static bool rewrite(const QString &app, const std::function<void(QSettings &)> &change)
+// it was. With why, the reason is handed back instead of shown.
+static bool rewrite(const QString &app, const std::function<void(QSettings &)> &change, QString *why)
 {
     const QString path = FilePath(app);
     QDir().mkpath(AppPaths::configFolder());
     // On the same disk as the file: it fails only where the file itself would.
     ScratchDir scratch(AppPaths::configFolder());
     if (scratch.path.isEmpty())
-        return failed(reasonFor(scratch.sysError, path));
+        return failed(why, reasonFor(scratch.sysError, path));
     const QString work = scratch.path + QStringLiteral("/work.ini");
     SafeFile::Failure f;
     QByteArray bytes;
@@ -151,9 +153,9 @@ static bool rewrite(const QString &app, const std::function<void(QSettings &)> &
     const bool exists = QFileInfo::exists(path);
     if (exists) {
         if (!readFile(path, &bytes, &err))
-            return failed(reasonFor(err, path));
+            return failed(why, reasonFor(err, path));
         if (!SafeFile::Write(work, bytes, &f))
-            return failed(reasonFor(f.sysError, path));
+            return failed(why, reasonFor(f.sysError, path));
     }
     QMap<QString, QVariant> expected;
     {
@@ -161,7 +163,7 @@ static bool rewrite(const QString &app, const std::function<void(QSettings &)> &
         change(s);
         s.sync();
         if (s.status() != QSettings::NoError)
-            return failed(reasonOfDisk(path));
+            return failed(why, reasonOfDisk(path));
         for (const QString &k : s.allKeys())
             expected.insert(k, s.value(k));
     }
@@ -169,18 +171,18 @@ static bool rewrite(const QString &app, const std::function<void(QSettings &)> &
         return true;
     const QString check = scratch.path + QStringLiteral("/check.ini");
     if (!QFile::rename(work, check) && !expected.isEmpty())
-        return failed(reasonOfDisk(path));
+        return failed(why, reasonOfDisk(path));
     if (allValues(check) != expected)
-        return failed(reasonOfDisk(path));
+        return failed(why, reasonOfDisk(path));
     bytes.clear();
     if (QFileInfo::exists(check) && !readFile(check, &bytes, &err))
-        return failed(reasonFor(err, path));
+        return failed(why, reasonFor(err, path));
     if (!SafeFile::Write(path, bytes, &f))
-        return failed(f.reason);
+        return failed(why, f.reason);
     return true;
 }
 
-bool SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value)
+bool SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value, QString *why)
 {
     // A value that is stored already is not written again: a full or read-only settings
     // folder then troubles nobody who changes nothing.
@@ -190,7 +192,7 @@ bool SaveSetting(const QString &app, const QString &section, const QString &key,
         if (s.contains(k) && s.value(k).toString() == value)
             return true;
     }
-    return rewrite(app, [&](QSettings &s) { s.setValue(fullKey(section, key), value); });
+    return rewrite(app, [&](QSettings &s) { s.setValue(fullKey(section, key), value); }, why);
 }
 
 bool DeleteSetting(const QString &app, const QString &section, const QString &key)
@@ -202,7 +204,7 @@ bool DeleteSetting(const QString &app, const QString &section, const QString &ke
             s.remove(section);
         else
             s.remove(fullKey(section, key));
-    });
+    }, nullptr);
 }
 
 } // namespace RegistryStore

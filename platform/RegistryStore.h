@@ -8,7 +8,9 @@
 namespace RegistryStore {
 QString GetSetting(const QString &app, const QString &section, const QString &key,
                    const QString &def = QString());
-bool SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value);
+// With why, a refused write shows nothing and hands its reason back (naming the file).
+bool SaveSetting(const QString &app, const QString &section, const QString &key, const QString &value,
+                 QString *why = nullptr);
 bool DeleteSetting(const QString &app, const QString &section, const QString &key = QString());
 bool HasSetting(const QString &app, const QString &section, const QString &key);
 QString FilePath(const QString &app);

@@ -1,7 +1,7 @@
 // Settings on a real full or read-only disk: a small tmpfs, in this test's own mount
 // namespace, holds the settings folder. A refused write is told in Korean with the file the
-// user knows, a backup never goes ahead with a folder it could not hand over, and a start
-// that changes nothing writes nothing.
+// user knows, a backup never goes ahead with a folder it could not hand over (and says that
+// it made no backup, and why), and a start that changes nothing writes nothing.
 #include "SmallDisk.h"
 #include "TestEnv.h"
 #include "core/FrmLogin.h"
@@ -186,14 +186,24 @@ void TstSettingsDisk::unchangedStartWritesNothing()
 
 void TstSettingsDisk::backupStopsWhenFolderNotStored_data()
 {
-    QTest::addColumn<bool>("fromExitDialog");
-    QTest::newRow("자료백업") << false;
-    QTest::newRow("exit dialog, disk backup") << true;
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("button");  // of the exit dialog; -1: the menu's 자료백업
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("title");
+    const QString full = "디스크 공간이 부족합니다.", readOnly = "읽기 전용 디스크입니다.";
+    QTest::newRow("자료백업, full") << "full" << -1 << full << "데이터 백업(하드)";
+    QTest::newRow("자료백업, read-only") << "read-only" << -1 << readOnly << "데이터 백업(하드)";
+    QTest::newRow("exit dialog, server backup, full") << "full" << 0 << full << "데이터 백업(서버)";
+    QTest::newRow("exit dialog, server backup, read-only") << "read-only" << 0 << readOnly << "데이터 백업(서버)";
+    QTest::newRow("exit dialog, disk backup, full") << "full" << 1 << full << "데이터 백업(하드)";
 }
 
 void TstSettingsDisk::backupStopsWhenFolderNotStored()
 {
-    QFETCH(bool, fromExitDialog);
+    QFETCH(QString, how);
+    QFETCH(int, button);
+    QFETCH(QString, reason);
+    QFETCH(QString, title);
     // The hand-off still names a folder of earlier; this folder cannot be stored.
     QVERIFY(RegistryStore::SaveSetting("Backup", "DB경로", "경로", m_env->root() + "/earlier/DBS/"));
     const QString handOff = RegistryStore::FilePath("Backup");
@@ -205,37 +215,66 @@ void TstSettingsDisk::backupStopsWhenFolderNotStored()
     ShowMainWindow();
     QPointer<frmMain> m = MainWindow();
     QVERIFY(m && QTest::qWaitForWindowExposed(m));
-    SmallDisk::Fill(m_disk + "/filler");
+    const QByteArray data = readAll(gDBFile);
+    const QStringList programFolder = filesUnder(m_env->home());
+    spoil(how);
 
     BoxAnswerer boxes;
-    boxes.onOtherModal([](QWidget *w) {
+    boxes.onOtherModal([button](QWidget *w) {
         if (auto *d = qobject_cast<frmMsgBackUp *>(w); d && d->isVisible())
-            QTest::mouseClick(d->cmdResult[1], Qt::LeftButton);
+            QTest::mouseClick(d->cmdResult[button], Qt::LeftButton);
     });
-    if (fromExitDialog) {
-        QVERIFY(!m->close());
-    } else {
-        boxes.answer({"Yes", "Yes"});
-        m->findChild<QAction *>("mnuBackup")->trigger();
+    // The menu's command asks twice first; the exit dialog asks nothing more.
+    auto attempt = [&] {
+        if (button >= 0) {
+            m->close();
+        } else {
+            boxes.answer({"Yes", "Yes"});
+            m->findChild<QAction *>("mnuBackup")->trigger();
+        }
+        QApplication::processEvents();
+    };
+    for (int i = 0; i < 2; ++i)
+        attempt();
+    // One message each time: no backup, and why, naming the settings file.
+    const QString said = "백업하지 않았습니다.\r\n데이터베이스 폴더를 백업 설정에 저장하지 못했습니다.\r\n" + reason
+                         + " (" + handOff + ")";
+    const int asked = button >= 0 ? 0 : 2;
+    QCOMPARE(boxes.boxes.size(), 2 * (asked + 1));
+    for (int i = 0; i < 2; ++i) {
+        const BoxAnswerer::Box &b = boxes.boxes[i * (asked + 1) + asked];
+        QCOMPARE(b.text, said);
+        QCOMPARE(b.title, title);
+        QCOMPARE(b.icon, QString("warn"));
     }
-    QApplication::processEvents();
-    QVERIFY(!boxes.boxes.isEmpty());
-    QCOMPARE(boxes.boxes.last().text, "설정을 저장하지 못했습니다.\r\n디스크 공간이 부족합니다. (" + handOff + ")");
     // The backup stops there: the program stays open on its database, nothing is handed
-    // over or started, the earlier folder is still the one named.
+    // over or started, nothing is left in the program folder, the earlier folder is still
+    // the one named and no data is lost.
     QVERIFY(m && m->isVisible());
     QVERIFY(gConn && gConn->isOpen());
     QVERIFY(!gBackupStarted);
     QVERIFY(!IsBackUpPending());
     QVERIFY(StartedPrograms().isEmpty());
     QCOMPARE(readAll(handOff), before);
-    // With room again the same command hands over this folder.
-    QFile::remove(m_disk + "/filler");
+    QCOMPARE(filesUnder(m_env->home()), programFolder);
+    QCOMPARE(readAll(gDBFile), data);
+
+    // With the disk usable again the same command makes the backup.
+    if (how == "full")
+        QFile::remove(m_disk + "/filler");
+    else
+        QVERIFY(SmallDisk::MakeWritable(m_disk));
     boxes.clear();
-    QVERIFY(ExecBackUp(0, false, gDBPath + "/"));
-    QCOMPARE(RegistryStore::GetSetting("Backup", "DB경로", "경로"), gDBPath + "/");
-    // Not started: this test ends before any backup would.
-    ResetBackUpState();
+    attempt();
+    QTRY_VERIFY_WITH_TIMEOUT(m.isNull(), 5000);
+    QCOMPARE(RegistryStore::GetSetting("Backup", "DB경로", "경로"), m_env->home() + "/DBS/");
+    QCOMPARE(StartedPrograms().size(), 1);
+    const QString copies = button == 0 ? m_env->home() + "/Backup" : m_env->root() + "/usb";
+    auto copyFound = [&] {
+        QDirIterator it(copies, {"dbMain.mdb"}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(copyFound(), 20000);
 }
 
 QTEST_MAIN(TstSettingsDisk)

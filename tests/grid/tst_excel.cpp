@@ -508,19 +508,22 @@ void TstExcel::readOnlyProgramFolderNamed()
 void TstExcel::nothingOpensTheFile_data()
 {
     QTest::addColumn<QString>("opener");  // the desktop's xdg-open, as a script; empty: none at all
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("no opener installed") << QString() << false;
-    QTest::newRow("no program for the file") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 3") << false;
-    QTest::newRow("opener fails") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 4") << false;
-    QTest::newRow("a program opens it") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 0") << true;
+    QTest::addColumn<QString>("said");    // the end of the message; empty: no message
+    const QString noProgram = "이 파일을 열 프로그램을 찾지 못했습니다. 파일을 직접 열어 보십시오.";
+    const QString failed = "이 파일을 열지 못했습니다. 파일을 직접 열어 보십시오.";
+    QTest::newRow("no opener installed") << QString() << noProgram;
+    QTest::newRow("no program for the file") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 3") << noProgram;
+    QTest::newRow("opener fails") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 4") << failed;
+    QTest::newRow("opener crashes") << QStringLiteral("echo \"$1\" > \"$0.arg\"; kill -SEGV $$") << failed;
+    QTest::newRow("a program opens it") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 0") << QString();
 }
 
 // The desktop's own way of opening the file: when nothing opens it, the user is told that
-// the file was saved, and where.
+// the file was saved, and where, once the opener has said so.
 void TstExcel::nothingOpensTheFile()
 {
     QFETCH(QString, opener);
-    QFETCH(bool, opened);
+    QFETCH(QString, said);
     TestEnv env;
     const QString bin = env.root() + "/bin";
     QVERIFY(QDir().mkpath(bin));
@@ -543,17 +546,18 @@ void TstExcel::nothingOpensTheFile()
     READ_XLS(x, xls);
     QCOMPARE(cellOf(x, 1, 1)[1].toString(), QStringLiteral("김철수"));
     if (!opener.isEmpty()) {
+        QTRY_VERIFY(QFileInfo::exists(bin + "/xdg-open.arg"));
         QFile arg(bin + "/xdg-open.arg");
         QVERIFY(arg.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(arg.readAll()).trimmed(), xls);
     }
-    if (opened) {
+    if (said.isEmpty()) {
+        QTest::qWait(300);
         QCOMPARE(boxes.texts(), QStringList());
         return;
     }
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("엑셀 파일을 저장했습니다.\r\n%1\r\n\r\n"
-                                                       "이 파일을 열 프로그램을 찾지 못했습니다. 파일을 직접 열어 보십시오.")
-                                            .arg(xls)});
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("엑셀 파일을 저장했습니다.\r\n%1\r\n\r\n").arg(xls) + said});
     QCOMPARE(boxes.boxes[0].icon, QStringLiteral("info"));
 }
 

@@ -46,6 +46,17 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// Every folder and file under a folder, hidden ones too.
+QStringList entriesUnder(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(dir).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
 // Every file under a folder with its size, hidden ones too.
 QStringList filesUnder(const QString &dir)
 {
@@ -74,6 +85,8 @@ private slots:
     void databaseFullSaysSoInKorean();
     void readOnlyDiskSaysSoInKorean();
     void backupKeepsTheEarlierCopy();
+    void failedBackupLeavesNoFolder_data();
+    void failedBackupLeavesNoFolder();
 
 private:
     // Takes what is left of the disk, so that the next write fails with "no space".
@@ -273,6 +286,50 @@ void TstFullDisk::backupKeepsTheEarlierCopy()
     QVERIFY2(said.contains("백업에 실패했습니다.\n디스크 공간이 부족하여"), qPrintable(said));
     QCOMPARE(readAll(target + "/dbMain.mdb"), QByteArray("the backup of yesterday"));
     QCOMPARE(filesUnder(target), QStringList{"dbMain.mdb:23"});
+}
+
+void TstFullDisk::failedBackupLeavesNoFolder_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("earlier");  // a copy of earlier in the backup folder; empty: none
+    QTest::newRow("server backup, the first") << true << "";
+    QTest::newRow("server backup, earlier copies kept") << true << "Backup/20240301_090000/dbMain.mdb";
+    QTest::newRow("disk backup into a new folder") << false << "";
+}
+
+// A backup that the full disk refuses leaves none of the folders it made for its copy, and
+// every copy of earlier as it was.
+void TstFullDisk::failedBackupLeavesNoFolder()
+{
+    QFETCH(bool, server);
+    QFETCH(QString, earlier);
+    // The database on a disk with room, the program folder on the full one.
+    QVERIFY(m_env->createDatabase());
+    QVERIFY(RegistryStore::SaveSetting("Backup", "DB경로", "경로", m_env->home() + "/DBS/"));
+    if (!earlier.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(AppPath(earlier)).path()));
+        QFile f(AppPath(earlier));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the backup of March");
+    }
+    const QString home = AppPaths::programFolder();
+    const QStringList before = entriesUnder(home);
+    const QByteArray data = readAll(m_env->dbFile());
+    fillDisk();
+    QProcess p;
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert("PELMORA_QUIET", "1");
+    pe.insert("PELMORA_BACKUP_TARGET", home + "/usb/pelmora");
+    p.setProcessEnvironment(pe);
+    p.start(qEnvironmentVariable("PELMORA_BIN_DIR") + "/Oxtavin", server ? QStringList{"SERVERUP"} : QStringList{});
+    QVERIFY(p.waitForFinished(60000));
+    const QString said = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(said.contains("백업에 실패했습니다.\n디스크 공간이 부족하여"), qPrintable(said));
+    QCOMPARE(entriesUnder(home), before);
+    if (!earlier.isEmpty())
+        QCOMPARE(readAll(AppPath(earlier)), QByteArray("the backup of March"));
+    QCOMPARE(readAll(m_env->dbFile()), data);
 }
 
 QTEST_MAIN(TstFullDisk)

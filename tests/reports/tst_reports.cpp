@@ -27,12 +27,15 @@
 #include "reports/FrmRPT_car6.h"
 #include "reports/FrmRPT_car7.h"
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QJsonArray>
 #include <QFile>
 #include <QLineEdit>
 #include <QtTest>
+#include <csignal>
 
 using namespace RptFixture;
 
@@ -106,6 +109,8 @@ private slots:
     void sumsBeyondOneLine();
     void officeNameReadable_data();
     void officeNameReadable();
+    void exportOpenerRunsOnItsOwn_data();
+    void exportOpenerRunsOnItsOwn();
 
 private:
     QStringList notices();
@@ -677,6 +682,101 @@ void TstReports::officeNameReadable()
     QCOMPARE(elided, dots);
     if (!dots)
         QVERIFY2(qAbs(seen.ink.width() - referenceInk(caption, c->font()).width()) <= 2, qPrintable(why));
+}
+
+void TstReports::exportOpenerRunsOnItsOwn_data()
+{
+    // The desktop's opener, xdg-open, as a script: it notes its argument and its process,
+    // then does what the row says. Empty: no opener installed at all.
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("said");  // the last line of the message; empty: no message
+    const QString noProgram = "이 파일을 열 프로그램을 찾지 못했습니다. 파일을 직접 열어 보십시오.";
+    const QString failed = "이 파일을 열지 못했습니다. 파일을 직접 열어 보십시오.";
+    QTest::newRow("opens the file") << "exit 0" << "";
+    QTest::newRow("fails") << "exit 1" << failed;
+    QTest::newRow("fails after a while") << "sleep 1; exit 4" << failed;
+    QTest::newRow("hangs, then is stopped") << "exec sleep 30" << failed;
+    QTest::newRow("no program for the file") << "exit 3" << noProgram;
+    QTest::newRow("no opener installed") << "" << noProgram;
+}
+
+// F8 hands the written file to the desktop's opener and returns at once: the window is never
+// blocked by it, and the user hears of the file only when nothing opened it, whenever the
+// opener tells so.
+void TstReports::exportOpenerRunsOnItsOwn()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, said);
+    const QString bin = m_env->root() + "/bin";
+    QVERIFY(QDir().mkpath(bin));
+    if (!opener.isEmpty()) {
+        QFile f(bin + "/xdg-open");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"$1\" > \"$0.arg\"\necho $$ > \"$0.pid\"\n" + opener.toUtf8() + "\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+    const QByteArray noOpen = qgetenv("PELMORA_NO_OPEN");
+    qunsetenv("PELMORA_NO_OPEN");
+    std::unique_ptr<RptWindow> w(open(7));
+    w->hmDate->setText2("2024-03-31");
+    runF5(w.get());
+    const int rows = w->spList->MaxRows();
+    QVERIFY(rows > 1);
+
+    BoxAnswerer boxes;
+    boxes.answer({"Yes"});
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(w->spList, Qt::Key_F8);
+    const qint64 f8 = t.elapsed();
+    qputenv("PATH", path);
+    if (!noOpen.isNull())
+        qputenv("PELMORA_NO_OPEN", noOpen);
+    QVERIFY2(f8 < 1000, qPrintable(QString::number(f8)));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(boxes.boxes.size(), 1);  // the question
+
+    const QStringList files = QDir(m_env->home() + "/ExpExcel").entryList({"*.XLS"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString xls = m_env->home() + "/ExpExcel/" + files[0];
+    QString why;
+    const QJsonObject x = readXls(xls, qEnvironmentVariable("PELMORA_SOURCE_DIR") + "/tests/grid/xls_read.py", &why);
+    QVERIFY2(!x.isEmpty(), qPrintable(why));
+    const QJsonArray cells = x["sheets"].toArray()[0].toObject()["cells"].toArray();
+    QCOMPARE(cells.size(), rows + 1);
+    QCOMPARE(cells[rows].toArray()[0].toArray()[1].toString(), QString("[합 계]"));
+
+    if (!opener.isEmpty()) {
+        QTRY_VERIFY(QFile::exists(bin + "/xdg-open.pid"));
+        QFile arg(bin + "/xdg-open.arg");
+        QVERIFY(arg.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(arg.readAll()).trimmed(), xls);
+    }
+    if (opener.contains("sleep")) {
+        // While the opener runs the window goes on and nothing is said.
+        QElapsedTimer answered;
+        answered.start();
+        QTest::keyClick(w->spList, Qt::Key_F5);
+        QVERIFY(answered.elapsed() < 1000);
+        QTest::qWait(500);
+        QCOMPARE(boxes.boxes.size(), 1);
+    }
+    if (opener.contains("sleep 30")) {
+        QFile pid(bin + "/xdg-open.pid");
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        QVERIFY(::kill(pid.readAll().trimmed().toInt(), SIGTERM) == 0);
+    }
+    if (said.isEmpty()) {
+        QTest::qWait(300);
+        QCOMPARE(boxes.texts(), QStringList{boxes.boxes[0].text});
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 2, 5000);
+    QCOMPARE(boxes.boxes[1].text, "엑셀 파일을 저장했습니다.\r\n" + xls + "\r\n\r\n" + said);
+    QCOMPARE(boxes.boxes[1].icon, QString("info"));
 }
 
 QTEST_MAIN(TstReports)

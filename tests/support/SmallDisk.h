@@ -36,6 +36,10 @@ inline bool MakeReadOnly(const QString &dir)
 {
     return ::mount(nullptr, QFile::encodeName(dir).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
+inline bool MakeWritable(const QString &dir)
+{
+    return ::mount(nullptr, QFile::encodeName(dir).constData(), nullptr, MS_REMOUNT, nullptr) == 0;
+}
 // Takes what is left of the disk with a file of that name, so that the next write fails
 // with "no space".
 inline bool Fill(const QString &filler)

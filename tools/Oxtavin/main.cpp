@@ -128,6 +128,24 @@ static bool backupTo(const QString &source, const QByteArray &key, const QString
     return true;
 }
 
+// The folders that making `folder` would create, deepest first.
+static QStringList missingFolders(const QString &folder)
+{
+    QStringList out;
+    for (QString f = QDir::cleanPath(folder); !QFileInfo::exists(f); f = QFileInfo(f).path())
+        out << f;
+    return out;
+}
+
+// A backup that was not made leaves none of the folders it made for the copy; rmdir takes
+// only an empty folder, so nothing that holds a file goes.
+static void removeFolders(const QStringList &made)
+{
+    for (const QString &f : made)
+        if (!QDir().rmdir(f))
+            break;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -165,12 +183,17 @@ int main(int argc, char **argv)
         }
         targetFolder = stripSeparators(targetFolder);
     }
-    if (!QDir().mkpath(targetFolder) || !QFileInfo(targetFolder).isWritable())
+    const QStringList made = missingFolders(targetFolder);
+    if (!QDir().mkpath(targetFolder) || !QFileInfo(targetFolder).isWritable()) {
+        removeFolders(made);
         return finish(false, QStringLiteral("백업에 실패했습니다.") + "\n"
                                  + QStringLiteral("백업할 폴더에 쓸 수 없습니다: ") + targetFolder);
+    }
     const QString target = targetFolder + QStringLiteral("/dbMain.mdb");
-    if (!backupTo(source, key, target, &error))
+    if (!backupTo(source, key, target, &error)) {
+        removeFolders(made);
         return finish(false, QStringLiteral("백업에 실패했습니다.") + "\n" + error);
+    }
     // Names the database that was copied, so that a folder left from earlier shows.
     return finish(true, QStringLiteral("백업이 완료되었습니다.") + "\n" + QStringLiteral("원본) ") + source + "\n"
                             + QStringLiteral("사본) ") + target);
