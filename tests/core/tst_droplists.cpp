@@ -119,6 +119,7 @@ private slots:
     void listAsTallAsRows_data() { altArrowsOpenAndClose_data(); }
     void listAsTallAsRows();
     void vehicleDialogBox();
+    void emptyBoxLeavesMenuAlone();
     void longListsStopAtScreen();
 };
 
@@ -303,6 +304,29 @@ void TstDropLists::vehicleDialogBox()
     });
     QTest::keyClick(list->spList, Qt::Key_F2);
     QCOMPARE(seen, (QStringList{"open 0 1", "fits 1", "closed 0 1", "closed 0 1", "closed 1 1"}));
+}
+
+// A box without rows (a database without offices) opens nothing, and the Alt of Alt+Down does
+// not select the menu bar when it is released.
+void TstDropLists::emptyBoxLeavesMenuAlone()
+{
+    QWidget *w = open("FBCar_admin");
+    QVERIFY(w);
+    QComboBox *b = boxIn(w, "cmbAreaPart");
+    b->clear();
+    b->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+        altArrow(k);
+        QTest::qWait(20);
+        QVERIFY(!isOpen(b));
+        QVERIFY(menuQuiet());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
+    }
+    // Alt alone still selects it.
+    keyEvent(true, Qt::Key_Alt, Qt::NoModifier);
+    keyEvent(false, Qt::Key_Alt, Qt::AltModifier);
+    QTRY_VERIFY(!menuQuiet());
 }
 
 // A list of more rows than the screen holds stops at the screen; a two-column combo's list
