@@ -32,8 +32,8 @@ protected:
     }
     void showPopup() override
     {
+        m_owner->applyDroppedSize(); // before the list is placed, so that it is placed at its size
         QComboBox::showPopup();
-        m_owner->applyDroppedSize();
     }
 
 private:
@@ -205,19 +205,15 @@ void VXCombo::SetListSize(int TwipWidth, int TwipHeight)
         applyDroppedSize();
 }
 
+// The size given is the most the list takes: a list of fewer rows is as tall as its rows, as the
+// desktop's drop-down lists are, and no list goes beyond the screen.
 void VXCombo::applyDroppedSize()
 {
-    if (m_dropHeight <= 0 && m_dropWidth <= 0)
-        return;
     QWidget *popup = m_cmb->view()->window();
     if (!popup || popup == window())
         return;
-    QRect g = popup->geometry();
-    if (m_dropHeight > 0)
-        g.setHeight(qMax(1, m_dropHeight - m_cmb->height()));
-    if (m_dropWidth > g.width())
-        g.setWidth(m_dropWidth);
-    popup->setGeometry(g);
+    popup->setMaximumHeight(m_dropHeight > 0 ? qMax(1, m_dropHeight - m_cmb->height()) : QWIDGETSIZE_MAX);
+    popup->setMinimumWidth(m_dropWidth);
 }
 
 QString VXCombo::Text() const { return m_cmb->currentText(); }

@@ -33,7 +33,7 @@ public:
     void setAutoTab(bool v);
     bool AutoShowItem() const { return m_autoShowItem; }
     void setAutoShowItem(bool v);
-    // The opened list TwipHeight high (selection field included) and at least TwipWidth wide.
+    // The opened list at most TwipHeight high (selection field included) and at least TwipWidth wide.
     Q_INVOKABLE void SetListSize(int TwipWidth, int TwipHeight);
     QString Text() const;
     void setText(const QString &v);

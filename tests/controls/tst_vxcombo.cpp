@@ -243,8 +243,13 @@ void TstVXCombo::listSize()
     cmb()->setFocus();
     cmb()->showPopup();
     settle();
+    // The height given is the most the list takes: three rows take less, and the list is as
+    // tall as they are.
     QWidget *popup = cmb()->view()->window();
-    QCOMPARE(popup->height() + cmb()->height(), 133);
+    QVERIFY(popup->height() + cmb()->height() < 133);
+    const QRect last = cmb()->view()->visualRect(cmb()->model()->index(2, 0));
+    QVERIFY(last.bottom() <= cmb()->view()->viewport()->rect().bottom());
+    QVERIFY(popup->height() < 3 * last.height() + 14);
     QVERIFY(popup->width() >= 166);
     cmb()->hidePopup();
 }
