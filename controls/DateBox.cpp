@@ -263,6 +263,13 @@ void DateBox::boxKeyPress(QKeyEvent *e)
     int code = ControlKeyCode(e);
     int shift = VbShiftState(e);
     emit KeyDown(code, shift);
+    // Alt+Down opens the calendar, as it opens the list of a drop-down box; with Alt held
+    // neither arrow moves on to the next box.
+    if ((code == vbKeyDown || code == vbKeyUp) && (shift & vbAltMask)) {
+        if (code == vbKeyDown && m_caln->isVisible() && m_caln->isEnabled())
+            OpenCalendar();
+        return;
+    }
     if (AutoTab && (code == vbKeyDown || code == vbKeyUp)) {
         QueueTab(m_box, code == vbKeyDown);
         code = 0;

@@ -57,6 +57,8 @@ private slots:
     void pickerKeepsOrChanges();
     void pickerOnBlankBox();
     void pickerKeyboardPick();
+    void altArrowsOpenCalendar_data();
+    void altArrowsOpenCalendar();
     void focusEffect();
     void enabledTogether();
     void properties();
@@ -421,6 +423,43 @@ void TstVXDate::pickerKeyboardPick()
     settle();
     QCOMPARE(d->Text(), QString("2024-05-05"));
     QVERIFY(log.contains("DateClick"));
+}
+
+void TstVXDate::altArrowsOpenCalendar_data()
+{
+    QTest::addColumn<bool>("adv");
+    QTest::addColumn<bool>("autoTab");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Alt+Down") << false << true << int(Qt::Key_Down) << true;
+    QTest::newRow("Alt+Down, no AutoTab") << false << false << int(Qt::Key_Down) << true;
+    QTest::newRow("Alt+Down, with spinner") << true << true << int(Qt::Key_Down) << true;
+    QTest::newRow("Alt+Up") << false << true << int(Qt::Key_Up) << false;
+}
+
+// Alt+Down opens the calendar as it opens a drop-down list; neither arrow with Alt moves on.
+void TstVXDate::altArrowsOpenCalendar()
+{
+    QFETCH(bool, adv);
+    QFETCH(bool, autoTab);
+    QFETCH(int, key);
+    QFETCH(bool, opens);
+    make(adv);
+    d->setAutoTab(autoTab);
+    d->setText("2024-05-04");
+    tabInto();
+    int shown = 0;
+    BoxAnswerer boxes;
+    boxes.onOtherModal([&](QWidget *w) {
+        ++shown;
+        QVERIFY(qobject_cast<FrmCalendar *>(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::keyClick(box(), Qt::Key(key), Qt::AltModifier);
+    settle();
+    QCOMPARE(shown, opens ? 1 : 0);
+    QCOMPARE(QApplication::focusWidget(), box());
+    QCOMPARE(d->Text(), QString("2024-05-04"));
 }
 
 void TstVXDate::focusEffect()
