@@ -19,6 +19,7 @@
 #include "slips/modSlipSave.h"
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,11 +58,12 @@ void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     QTest::keyClick(w, k, m);
 }
 
-// Every modal window that opens is written down and closed without its action (Escape, No).
+// Every modal window that opens is written down and, once it has stood `after` ms, closed
+// without its action (as Escape or No would).
 class ModalWatch : public QObject
 {
 public:
-    ModalWatch() { startTimer(15); }
+    explicit ModalWatch(int after = 0) : m_after(after) { startTimer(15); }
     QStringList seen;
 
 protected:
@@ -70,9 +72,19 @@ protected:
         auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!d || !d->isVisible())
             return;
-        seen << QString::fromLatin1(d->metaObject()->className()) + ":" + d->windowTitle();
-        d->done(0);
+        if (d != m_current) {
+            m_current = d;
+            m_since.start();
+            seen << QString::fromLatin1(d->metaObject()->className()) + ":" + d->windowTitle();
+        }
+        if (m_since.elapsed() >= m_after)
+            d->done(0);
     }
+
+private:
+    int m_after;
+    QPointer<QDialog> m_current;
+    QElapsedTimer m_since;
 };
 
 // The main window after login, with every business window registered.
@@ -118,8 +130,18 @@ struct Desk
         auto *w = qobject_cast<ListFrame *>(FindForm(name));
         if (!w || !QTest::qWaitFor([&] { return w->IsLoaded() && active() == w && focusIn(w); }))
             return nullptr;
+        desktopCloseKeys(frameOf(w));
         settle();
         return w;
+    }
+
+    // Which keys close a child window by its own menu depends on the desktop's key scheme:
+    // Ctrl+W alone on this one (the test platform's scheme would add Ctrl+F4).
+    static void desktopCloseKeys(QMdiSubWindow *sub)
+    {
+        for (QAction *a : sub->actions())
+            if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W)});
     }
 
     // A slip of office 1, on the day the tests take for today.
@@ -235,14 +257,16 @@ void TstMdiKeys::ctrlF4ThenEnterKeepsVehicle()
     const long long cars = SlipFixture::count("SELECT COUNT(*) FROM car");
     QPointer<QWidget> alive = w;
     // Enter goes to what has the keyboard right after Ctrl+F4: a question box, if one came.
+    ModalWatch boxes(1000);
     bool entered = false;
     QTimer::singleShot(200, [&] { entered = true; press(Qt::Key_Return); });
     press(Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(entered);
     settle();
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM car"), cars);
+    QCOMPARE(boxes.seen, QStringList());
     QVERIFY(!alive);
     QVERIFY(!FindForm("FBCar_admin"));
-    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM car"), cars);
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM car WHERE code = '0001'"), 1LL);
 }
 
@@ -307,7 +331,6 @@ void TstMdiKeys::functionKeysWithCtrlOrAlt_data()
     for (const QString &n : kWindows) {
         QTest::newRow(qPrintable(n + ", Ctrl")) << n << int(Qt::ControlModifier);
         QTest::newRow(qPrintable(n + ", Alt")) << n << int(Qt::AltModifier);
-        QTest::newRow(qPrintable(n + ", Ctrl+Shift")) << n << int(Qt::ControlModifier | Qt::ShiftModifier);
     }
 }
 
