@@ -223,7 +223,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
         if (!sub)
             return;
         QTimer::singleShot(0, sub, [this, sub] {
-            if (m_mdi->activeSubWindow() != sub || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            if (m_mdi->activeSubWindow() != sub || sub->isMinimized() || QApplication::activeModalWidget()
+                || QApplication::activePopupWidget())
                 return;
             QWidget *fw = QApplication::focusWidget();
             if (!fw || (fw != sub && !sub->isAncestorOf(fw)))
