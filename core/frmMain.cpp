@@ -12,6 +12,7 @@
 #include "core/modReInst.h"
 #include "core/modTwips.h"
 #include "platform/SSPanel.h"
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -197,11 +198,14 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     setWindowIcon(ProgramIcon());
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(QApplication::palette().color(QPalette::Dark));
+    // Closing a child window brings forward the one used last before it.
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_mdi);
     resize(TwipsToPxX(13530), TwipsToPxY(8520));
     buildMenus();
     buildToolbar();
     buildStatusBar();
+    buildWindowKeys();
 
     // Loading, in order: caption, status panels, firm panel, background, toolbar pictures.
     setWindowTitle(CaptionText());
@@ -212,6 +216,21 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     SetTitlePanelStyle(pnlUserName);
     LoadMainBG(this);
     m_mdi->viewport()->installEventFilter(this);
+    // However a child window comes forward, the keys go to the control it had: a window
+    // activated with the keyboard nowhere (the focused window before it has just gone) gets
+    // its control as the window menu gives it.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        if (!sub)
+            return;
+        QTimer::singleShot(0, sub, [this, sub] {
+            if (m_mdi->activeSubWindow() != sub || sub->isMinimized() || QApplication::activeModalWidget()
+                || QApplication::activePopupWidget())
+                return;
+            QWidget *fw = QApplication::focusWidget();
+            if (!fw || (fw != sub && !sub->isAncestorOf(fw)))
+                FormFocus(sub->widget() ? sub->widget() : sub);
+        });
+    });
     new MenuKeys(this);
 }
 
@@ -308,7 +327,7 @@ void frmMain::RebuildWindowMenu()
     QAction *all = mnuWindow->addAction(QStringLiteral("모든 창 닫기(&C)"));
     all->setObjectName(QStringLiteral("mnuWindow_AllClose"));
     connect(all, &QAction::triggered, this, [this] { UnloadFormsExcept(objectName()); });
-    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
     QList<QMdiSubWindow *> shown;
     for (QMdiSubWindow *s : subs)
         if (s->isVisible() || s->isMinimized())
@@ -329,6 +348,53 @@ void frmMain::RebuildWindowMenu()
                 FormFocus(s->widget() ? s->widget() : s);
         });
     }
+}
+
+void frmMain::buildWindowKeys()
+{
+    // Shortcuts of the main window: they come before the keys that a child window sees first,
+    // and a modal dialog or an open list keeps them from the windows behind it.
+    auto add = [this](const char *name, const QList<QKeySequence> &keys, auto slot) {
+        auto *a = new QAction(this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add("actWindowClose", {QKeySequence(Qt::CTRL | Qt::Key_F4)}, [this] { CloseActiveWindow(); });
+    add("actWindowNext", {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+        [this] { NextWindow(false); });
+    add("actWindowPrevious",
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+        [this] { NextWindow(true); });
+}
+
+void frmMain::CloseActiveWindow()
+{
+    if (QMdiSubWindow *s = m_mdi->activeSubWindow())
+        s->close();
+}
+
+void frmMain::NextWindow(bool back)
+{
+    // The stacking order is the order of use, the window in front first: forward goes to the
+    // window under the active one and puts the active one at the bottom, so that each press
+    // goes on to the next; back brings up the bottom one.
+    QList<QMdiSubWindow *> stack;
+    const QList<QMdiSubWindow *> bottomUp = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = bottomUp.crbegin(); it != bottomUp.crend(); ++it)
+        if ((*it)->isVisible())
+            stack << *it;
+    QMdiSubWindow *active = m_mdi->activeSubWindow();
+    stack.removeOne(active);
+    if (stack.isEmpty())
+        return;
+    QMdiSubWindow *to = back ? stack.last() : stack.first();
+    FormFocus(to->widget() ? to->widget() : to);
+    if (!back && active && m_mdi->activeSubWindow() == to)
+        active->lower();
 }
 
 void frmMain::buildToolbar()
@@ -500,6 +566,18 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_mdi->viewport() && e->type() == QEvent::Resize)
         ReDrawMainBG(this);
+    if (watched == m_mdi->viewport() && e->type() == QEvent::ChildPolished)
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(e)->child())) {
+            // The child window's own menu may carry Ctrl+F4 as well, depending on the desktop:
+            // the main window's key is the one, through the same close.
+            const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+            for (QAction *a : sub->actions())
+                if (a->shortcuts().contains(ctrlF4)) {
+                    QList<QKeySequence> keys = a->shortcuts();
+                    keys.removeAll(ctrlF4);
+                    a->setShortcuts(keys);
+                }
+        }
     return QMainWindow::eventFilter(watched, e);
 }
 

@@ -35,6 +35,11 @@ public:
     // Date and time panels; the weekday panel keeps the day of the load.
     void UpdateClock();
     void RebuildWindowMenu();
+    // The child-window keys of a multi-window program: Ctrl+F4 closes the active child window
+    // by its own close; Ctrl+F6 and Ctrl+Tab go to the window used before it, on through all of
+    // them, Shift with either goes back.
+    void CloseActiveWindow();
+    void NextWindow(bool back);
 
     // The clock the status bar shows (tests put another in place).
     static void SetClockSource(std::function<QDateTime()> clock);
@@ -49,6 +54,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
+    void buildWindowKeys();
     QMdiArea *m_mdi;
     bool m_closed = false;
 };

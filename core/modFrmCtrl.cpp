@@ -74,14 +74,19 @@ int VbShiftState(const QKeyEvent *e)
     return s;
 }
 
-const QKeyEvent *WindowKeyPress(const QWidget *window, QObject *o, QEvent *e)
+const QKeyEvent *WindowKeyPress(const QWidget *window, QObject *o, QEvent *e, const QList<QKeyCombination> &own)
 {
     if (e->type() != QEvent::KeyPress || !o->isWidgetType())
         return nullptr;
     auto *w = static_cast<QWidget *>(o);
     if (w != window && !window->isAncestorOf(w))
         return nullptr;
-    return static_cast<const QKeyEvent *>(e);
+    const auto *k = static_cast<const QKeyEvent *>(e);
+    const Qt::KeyboardModifiers held = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held && k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35
+        && !own.contains(QKeyCombination(k->modifiers() & ~Qt::KeypadModifier, Qt::Key(k->key()))))
+        return nullptr;
+    return k;
 }
 
 void SetFormStyle(QWidget *window, bool setIcon)
@@ -185,6 +190,8 @@ public:
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
             if (now && now != m_window && m_window->isAncestorOf(now))
                 m_last = now;
+            else if (now && (now == m_window || now == frame()))
+                handOnLater();
         });
     }
 
@@ -193,14 +200,7 @@ public:
         if (o != m_window)
             return false;
         if (e->type() == QEvent::FocusIn) {
-            // The window itself was given the focus (a child window activated, FormFocus):
-            // it goes on to the window's control, as a click on the title bar would.
-            QPointer<QWidget> w = m_window;
-            QTimer::singleShot(0, m_window, [this, w] {
-                if (w && w->hasFocus())
-                    if (QWidget *c = control())
-                        c->setFocus(Qt::ActiveWindowFocusReason);
-            });
+            handOnLater();
             return false;
         }
         if (e->type() != QEvent::Show)
@@ -233,6 +233,24 @@ public:
     }
 
 private:
+    // The frame of a child window of the main window; null for a window of its own.
+    QWidget *frame() const { return qobject_cast<QMdiSubWindow *>(m_window->parentWidget()); }
+
+    // The window or its frame took the focus itself: a click on the title bar or the border, or
+    // the window brought forward (the window menu, the child-window keys, the close of the
+    // window before it) while the control it had is gone meanwhile (a grid's cell editor). The
+    // keys go on to the window's control, once the activation has done its own focus moves.
+    void handOnLater()
+    {
+        QTimer::singleShot(0, this, [this] {
+            QWidget *fw = QApplication::focusWidget();
+            if (!fw || (fw != m_window && fw != frame()))
+                return;
+            if (QWidget *c = control())
+                c->setFocus(Qt::ActiveWindowFocusReason);
+        });
+    }
+
     QList<QWidget *> currentOrder() const
     {
         QList<QWidget *> order;
@@ -332,7 +350,7 @@ QList<QWidget *> LoadedForms()
             out << w;
         if (auto *m = qobject_cast<QMainWindow *>(w))
             if (auto *area = qobject_cast<QMdiArea *>(m->centralWidget()))
-                for (QMdiSubWindow *sub : area->subWindowList())
+                for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder))
                     if (sub->widget() && !sub->widget()->objectName().isEmpty())
                         out << sub->widget();
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QKeyCombination>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -22,7 +23,10 @@ int VbKeyCode(const QKeyEvent *e);
 int VbShiftState(const QKeyEvent *e);
 // For a window that watches the whole application's events to see its keys first: the key
 // press when the event is one aimed at the window or one of its controls, otherwise null.
-const QKeyEvent *WindowKeyPress(const QWidget *window, QObject *o, QEvent *e);
+// A function key held with Ctrl or Alt is not the window's: those keys are the desktop's and
+// the main window's (Ctrl+F4 closes the child window, Ctrl+F6 goes to the next one). `own`
+// names the few such keys that a window does take (Ctrl+F3 in the vehicle list).
+const QKeyEvent *WindowKeyPress(const QWidget *window, QObject *o, QEvent *e, const QList<QKeyCombination> &own = {});
 
 void SetFormStyle(QWidget *window, bool setIcon = true);
 // The buttons of a window's title bar.

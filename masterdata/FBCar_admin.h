@@ -37,6 +37,7 @@ protected:
     QVariant CodeValue(const QString &code) const override { return code; }
     QVector<Reference> References() const override;
     bool Form_KeyDown(int keyCode, int shift) override;
+    QList<QKeyCombination> OwnFunctionKeys() const override { return {Qt::CTRL | Qt::Key_F3}; }
 
 private:
     void InitFindKey();

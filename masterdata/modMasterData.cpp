@@ -254,7 +254,7 @@ bool MasterListWindow::Form_KeyDown(int keyCode, int)
 
 bool MasterListWindow::eventFilter(QObject *o, QEvent *e)
 {
-    const QKeyEvent *k = WindowKeyPress(this, o, e);
+    const QKeyEvent *k = WindowKeyPress(this, o, e, OwnFunctionKeys());
     if (!k)
         return false;
     // Taken at the first receiver, so that a key passed on to the window does not act twice.

@@ -89,6 +89,8 @@ protected:
     virtual void AfterDelete() {}
     // The window's keys, seen before its controls; true when taken.
     virtual bool Form_KeyDown(int keyCode, int shift);
+    // The function keys with Ctrl that the window takes as its own.
+    virtual QList<QKeyCombination> OwnFunctionKeys() const { return {}; }
 
     bool eventFilter(QObject *o, QEvent *e) override;
 

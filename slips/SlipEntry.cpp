@@ -66,7 +66,6 @@ SlipEntry::SlipEntry(const SlipEntryDesign &design, QWidget *parent)
     connect(spList, &fpSpread::EditMode, this, &SlipEntry::spList_EditMode);
     connect(spList, &fpSpread::Change, this, &SlipEntry::spList_Change);
     connect(spList, &fpSpread::TextRefused, this, &SlipEntry::spList_TextRefused);
-    connect(spList, &fpSpread::KeyDown, this, &SlipEntry::spList_KeyDown);
 
     // The window sees its keys before its controls do.
     qApp->installEventFilter(this);
@@ -640,6 +639,13 @@ bool SlipEntry::eventFilter(QObject *o, QEvent *e)
     if (key == vbKeyF3) {
         btnFind_Click();
         return true;
+    }
+    // The lines grid's F4, seen here first like every key of the window: the cell editor is
+    // part of the grid.
+    if (key == vbKeyF4 && (o == spList || spList->isAncestorOf(static_cast<QWidget *>(o)))) {
+        int code = key;
+        spList_KeyDown(code, VbShiftState(k));
+        return code == 0;
     }
     // Enter in the office combo moves on as Tab does.
     if (o == cmbAreaPart && key == vbKeyReturn) {

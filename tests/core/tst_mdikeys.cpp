@@ -1,0 +1,563 @@
+// The child windows of the main window as a multi-window desktop program handles them: Ctrl+F4
+// closes the active one by its own close, Ctrl+F6 and Ctrl+Tab go on to the next (Shift back),
+// a window's own function keys act alone or with Shift only, and however a window comes
+// forward, the control it had last takes the keys. Keys and clicks go in through the window
+// system's side of the main window, as the desktop delivers them.
+#include "../grid/tst_printkit.h"
+#include "../slips/SlipFixture.h"
+#include "FocusWalk.h"
+#include "controls/DateRules.h"
+#include "controls/VXText.h"
+#include "core/AppStart.h"
+#include "core/frmMain.h"
+#include "core/modFrmCtrl.h"
+#include "grid/ListFrame.h"
+#include "masterdata/FBCar_admin.h"
+#include "reports/RptWindow.h"
+#include "slips/SlipEntry.h"
+#include "slips/SlipSelect.h"
+#include "slips/modSlipSave.h"
+#include <QAction>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
+#include <QWindow>
+
+using namespace focuswalk;
+
+namespace {
+
+bool focusIn(const QWidget *w)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && w && (f == w || w->isAncestorOf(f));
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+// A key as the desktop delivers it: to the window that has the keyboard, through the window
+// system's event handling (shortcuts first, then the focused widget).
+void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    QWindow *w = modal ? modal->windowHandle() : QGuiApplication::focusWindow();
+    if (!w && MainWindow())
+        w = MainWindow()->windowHandle();
+    QVERIFY(w);
+    QTest::keyClick(w, k, m);
+}
+
+// Every modal window that opens is written down and, once it has stood `after` ms, closed
+// without its action (as Escape or No would).
+class ModalWatch : public QObject
+{
+public:
+    explicit ModalWatch(int after = 0) : m_after(after) { startTimer(15); }
+    QStringList seen;
+
+protected:
+    void timerEvent(QTimerEvent *) override
+    {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        if (d != m_current) {
+            m_current = d;
+            m_since.start();
+            seen << QString::fromLatin1(d->metaObject()->className()) + ":" + d->windowTitle();
+        }
+        if (m_since.elapsed() >= m_after)
+            d->done(0);
+    }
+
+private:
+    int m_after;
+    QPointer<QDialog> m_current;
+    QElapsedTimer m_since;
+};
+
+// The main window after login, with every business window registered.
+struct Desk
+{
+    SlipFixture f;
+    QPointer<frmMain> m;
+
+    bool open()
+    {
+        if (!f.ready)
+            return false;
+        gDBPath = f.env.home() + "/DBS";
+        gDBFile = f.env.dbFile();
+        gCSType = 0;
+        RegisterBusinessWindows();
+        ShowMainWindow();
+        m = MainWindow();
+        return m && QTest::qWaitForWindowActive(m);
+    }
+    ~Desk() { delete m.data(); }
+
+    QWidget *active() const
+    {
+        QMdiSubWindow *s = m->mdi()->activeSubWindow();
+        return s ? s->widget() : nullptr;
+    }
+    static QMdiSubWindow *frameOf(const QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
+
+    // The window by the main window's menu; a slip list from its entry window, by F3.
+    ListFrame *show(const QString &name)
+    {
+        const bool list = name.endsWith("sel");
+        const QString opener = list ? name.left(name.size() - 3) : name;
+        if (list && !FindForm(opener))
+            show(opener);
+        if (list) {
+            FormFocus(FindForm(opener));
+            press(Qt::Key_F3);
+        } else {
+            m->OpenForm(name);
+        }
+        auto *w = qobject_cast<ListFrame *>(FindForm(name));
+        if (!w || !QTest::qWaitFor([&] { return w->IsLoaded() && active() == w && focusIn(w); }))
+            return nullptr;
+        desktopCloseKeys(frameOf(w));
+        settle();
+        return w;
+    }
+
+    // Which keys close a child window by its own menu depends on the desktop's key scheme:
+    // Ctrl+W alone on this one (the test platform's scheme would add Ctrl+F4).
+    static void desktopCloseKeys(QMdiSubWindow *sub)
+    {
+        for (QAction *a : sub->actions())
+            if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W)});
+    }
+
+    // A slip of office 1, on the day the tests take for today.
+    long long slip(bool sale) const
+    {
+        const SlipStore st(sale ? SlipStore::Sale : SlipStore::Expense);
+        return st.InsertLine(0, 1, "2024-05-07", "00", sale ? QStringList{"0001", "", "500", "", "", "", ""}
+                                                            : QStringList{"0001", "", "500"}).sno;
+    }
+
+    // The trip slip shown from its list, the keyboard on the blank line's cell editor, then the
+    // list brought in front of it.
+    SlipEntry *slipBehindList()
+    {
+        const long long sno = slip(true);
+        auto *w = qobject_cast<SlipEntry *>(show("FrmSlip_sale"));
+        if (!w || !show("FrmSlip_salesel"))
+            return nullptr;
+        press(Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return w->SlipNo() == sno && active() == w && editorOpen(w); }))
+            return nullptr;
+        press(Qt::Key_F3);
+        if (!QTest::qWaitFor([&] { return active() == FindForm("FrmSlip_salesel"); }))
+            return nullptr;
+        settle();
+        return w;
+    }
+    static bool editorOpen(const SlipEntry *w)
+    {
+        return w->spList->editor() && w->spList->editor()->isVisible() && w->spList->editor()->hasFocus();
+    }
+};
+
+// A point of the title bar of a child window that no other window covers, left of the caption's
+// middle and clear of the window's icon.
+QPoint titlePoint(QMdiSubWindow *sub)
+{
+    const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    QWidget *vp = sub->mdiArea()->viewport();
+    for (int x = bar + 6; x < sub->width() - 4 * bar; x += 3) {
+        const QPoint p(x, bar / 2);
+        if (vp->childAt(sub->mapTo(vp, p)) == sub)
+            return p;
+    }
+    return {};
+}
+
+// A point of the left border of a child window that no other window covers.
+QPoint borderPoint(QMdiSubWindow *sub)
+{
+    QWidget *vp = sub->mdiArea()->viewport();
+    const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    for (int y = bar + 10; y < sub->height() - 10; y += 5) {
+        const QPoint p(1, y);
+        if (vp->childAt(sub->mapTo(vp, p)) == sub)
+            return p;
+    }
+    return {};
+}
+
+void chooseWindow(frmMain *m, const QWidget *form)
+{
+    m->RebuildWindowMenu();
+    for (QAction *a : m->mnuWindow->actions())
+        if (a->objectName() == "mnuWindowList" && a->text().endsWith(form->windowTitle())) {
+            a->trigger();
+            return;
+        }
+    QFAIL("no window menu item");
+}
+
+const QStringList kWindows{"FBOffice_admin", "FBCar_admin",  "FrmSlip_sale", "FrmSlip_exp", "FrmSlip_salesel",
+                           "FrmSlip_expsel", "FrmRPT_car1",  "FrmRPT_car2",  "FrmRPT_car3", "FrmRPT_car4",
+                           "FrmRPT_car5",    "FrmRPT_car6",  "FrmRPT_car7"};
+
+} // namespace
+
+class TstMdiKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void ctrlF4ThenEnterKeepsVehicle();
+    void ctrlF4Closes_data();
+    void ctrlF4Closes();
+    void ctrlF4StoresPendingCell();
+    void functionKeysWithCtrlOrAlt_data();
+    void functionKeysWithCtrlOrAlt();
+    void nextWindow_data();
+    void nextWindow();
+    void broughtForward_data();
+    void broughtForward();
+    void closeBringsLastUsed();
+};
+
+void TstMdiKeys::initTestCase()
+{
+    printkit::prepare();
+    QApplication::setQuitOnLastWindowClosed(false);
+    qputenv("PELMORA_QUIET", "1");
+    DateRules::SetTodaySource([] { return QDate(2024, 5, 7); });
+}
+
+// In the vehicle list Ctrl+F4 closes the window; the Enter that follows deletes nothing.
+void TstMdiKeys::ctrlF4ThenEnterKeepsVehicle()
+{
+    Desk d;
+    QVERIFY(d.open());
+    auto *w = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
+    QVERIFY(w);
+    w->spList->setFocus();
+    w->spList->SetActiveCell(1, 1);
+    const long long cars = SlipFixture::count("SELECT COUNT(*) FROM car");
+    QPointer<QWidget> alive = w;
+    // Enter goes to what has the keyboard right after Ctrl+F4: a question box, if one came.
+    ModalWatch boxes(1000);
+    bool entered = false;
+    QTimer::singleShot(200, [&] { entered = true; press(Qt::Key_Return); });
+    press(Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(entered);
+    settle();
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM car"), cars);
+    QCOMPARE(boxes.seen, QStringList());
+    QVERIFY(!alive);
+    QVERIFY(!FindForm("FBCar_admin"));
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM car WHERE code = '0001'"), 1LL);
+}
+
+void TstMdiKeys::ctrlF4Closes_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &n : kWindows)
+        QTest::newRow(qPrintable(n)) << n;
+}
+
+// Every window closes by Ctrl+F4 through its own close, which saves its moved placement, and
+// asks nothing.
+void TstMdiKeys::ctrlF4Closes()
+{
+    QFETCH(QString, name);
+    Desk d;
+    QVERIFY(d.open());
+    d.slip(true);
+    d.slip(false);
+    ListFrame *w = d.show(name);
+    QVERIFY(w);
+    QMdiSubWindow *sub = Desk::frameOf(w);
+    sub->move(sub->pos() + QPoint(17, 9));
+    const QString ini = d.f.env.home() + "/FormIni/" + name + ".ini";
+    QFile::remove(ini);
+    ModalWatch boxes;
+    QPointer<QWidget> alive = w;
+    press(Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!alive);
+    QVERIFY(!FindForm(name));
+    QVERIFY(boxes.seen.isEmpty());
+    QVERIFY2(QFile::exists(ini), qPrintable(ini));
+}
+
+// The cell typed into and not yet left is stored when Ctrl+F4 closes the slip window.
+void TstMdiKeys::ctrlF4StoresPendingCell()
+{
+    Desk d;
+    QVERIFY(d.open());
+    auto *w = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
+    QVERIFY(w);
+    fpSpread *g = w->spList;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+    QTRY_VERIFY(Desk::editorOpen(w));
+    // The blank line offers the office's next vehicle; typed over.
+    press(Qt::Key_A, Qt::ControlModifier);
+    for (Qt::Key k : {Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_2})
+        press(k);
+    QCOMPARE(g->editor()->text(), QString("0002"));
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_d"), 0LL);
+    QPointer<QWidget> alive = w;
+    press(Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!alive);
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_d WHERE ccode = '0002'"), 1LL);
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_m"), 1LL);
+}
+
+void TstMdiKeys::functionKeysWithCtrlOrAlt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("modifiers");
+    for (const QString &n : kWindows) {
+        QTest::newRow(qPrintable(n + ", Ctrl")) << n << int(Qt::ControlModifier);
+        QTest::newRow(qPrintable(n + ", Alt")) << n << int(Qt::AltModifier);
+    }
+}
+
+// A window's function keys held with Ctrl or Alt do nothing: no dialog, no question, no query,
+// no focus move, no other window. The key alone then acts, as the check that it would be seen.
+void TstMdiKeys::functionKeysWithCtrlOrAlt()
+{
+    QFETCH(QString, name);
+    QFETCH(int, modifiers);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    Desk d;
+    QVERIFY(d.open());
+    d.slip(true);
+    d.slip(false);
+    ListFrame *w = d.show(name);
+    QVERIFY(w);
+    const bool entry = qobject_cast<SlipEntry *>(w);
+    fpSpread *g = w->spList;
+    g->setFocus();
+    if (!entry)
+        g->SetActiveCell(1, 1);
+    settle();
+    QTRY_VERIFY(focusIn(g));
+    if (!entry && g->MaxRows() == 0) { // a report queries by F5 first
+        press(Qt::Key_F5);
+        QTRY_VERIFY(g->MaxRows() > 0);
+        settle();
+    }
+    const QWidget *had = QApplication::focusWidget();
+    const QList<QWidget *> forms = LoadedForms();
+    const int rows = g->MaxRows();
+    QVERIFY(rows > 0);
+    ModalWatch boxes;
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8}) {
+        if ((mods == Qt::ControlModifier && k == Qt::Key_F4) || ((mods & Qt::ControlModifier) && k == Qt::Key_F6))
+            continue; // the child-window keys
+        if (name == "FBCar_admin" && mods == Qt::ControlModifier && k == Qt::Key_F3)
+            continue; // the search mode: this window's own key
+        if (!entry)
+            g->SetMaxRows(0); // a query fills it again
+        press(k, mods);
+        settle();
+        const QString what = QKeySequence(int(mods) | k).toString();
+        QVERIFY2(boxes.seen.isEmpty(), qPrintable(what + ": " + boxes.seen.join(", ")));
+        QVERIFY2(LoadedForms() == forms, qPrintable(what));
+        QVERIFY2(d.active() == w, qPrintable(what));
+        QVERIFY2(QApplication::focusWidget() == had, qPrintable(what + " moved the focus to " + focusName()));
+        QVERIFY2(g->MaxRows() == (entry ? rows : 0), qPrintable(what + " queried"));
+        if (!entry)
+            g->SetMaxRows(rows);
+    }
+    // Alone: the entry window's F3 opens its list, the others' F5 queries.
+    if (entry) {
+        press(Qt::Key_F3);
+        QTRY_VERIFY(LoadedForms().size() == forms.size() + 1);
+    } else {
+        g->SetMaxRows(0);
+        press(Qt::Key_F5);
+        QTRY_VERIFY(g->MaxRows() > 0);
+    }
+}
+
+void TstMdiKeys::nextWindow_data()
+{
+    QTest::addColumn<int>("next");
+    QTest::addColumn<int>("back");   // pressed with Ctrl+Shift
+    QTest::newRow("Ctrl+F6") << int(Qt::Key_F6) << int(Qt::Key_F6);
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::Key_Tab);
+    QTest::newRow("Ctrl+Tab, back by Backtab") << int(Qt::Key_Tab) << int(Qt::Key_Backtab);
+}
+
+// Ctrl+F6 and Ctrl+Tab go to the window used before the active one and on through every window;
+// with Shift back the same way. Each window has the keyboard on the control it had.
+void TstMdiKeys::nextWindow()
+{
+    QFETCH(int, next);
+    QFETCH(int, back);
+    Desk d;
+    QVERIFY(d.open());
+    auto *office = d.show("FBOffice_admin");
+    auto *car = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
+    auto *r1 = qobject_cast<RptWindow *>(d.show("FrmRPT_car1"));
+    auto *r2 = d.show("FrmRPT_car2");
+    QVERIFY(office && car && r1 && r2);
+    // Each window's control, left there before the next window came.
+    QHash<QWidget *, QWidget *> control;
+    FormFocus(car);
+    car->htName->setFocus();
+    QTRY_VERIFY(focusIn(car->htName));
+    control[car] = car->htName;
+    FormFocus(r1);
+    r1->htCarNo[0]->setFocus();
+    QTRY_VERIFY(focusIn(r1->htCarNo[0]));
+    control[r1] = r1->htCarNo[0];
+    FormFocus(office);
+    control[office] = office->spList;
+    FormFocus(r2);
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(r2));
+    settle();
+    control[r2] = QApplication::focusWidget();
+    QVERIFY(r2->isAncestorOf(control[r2]));
+    // In the order of use, the active one first: r2, office, r1, car.
+    const QList<QWidget *> forward{office, r1, car, r2};
+    const QList<QWidget *> backward{car, r1, office, r2};
+    for (const auto &[key, mods, order] :
+         {std::tuple{next, Qt::KeyboardModifiers(Qt::ControlModifier), forward},
+          std::tuple{back, Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier), backward}}) {
+        for (QWidget *want : order) {
+            press(Qt::Key(key), mods);
+            QTRY_COMPARE(d.active(), want);
+            settle();
+            QVERIFY2(focusIn(control[want]), qPrintable(want->objectName() + ": " + focusName()));
+        }
+    }
+    QCOMPARE(d.m->mdi()->subWindowList().size(), 4);
+}
+
+void TstMdiKeys::broughtForward_data()
+{
+    QTest::addColumn<QString>("window");  // the window behind
+    QTest::addColumn<QString>("way");
+    for (const char *window : {"slip entry", "vehicle list", "report", "office list"})
+        for (const char *way : {"title click", "border click", "window menu", "Ctrl+F6", "close of the window in front"})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(window, way))) << window << way;
+}
+
+// However a window behind comes forward, the control it had takes the keys: for the slip
+// entry its grid with the cell editor open, "7" typed lands in the cell.
+void TstMdiKeys::broughtForward()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, way);
+    Desk d;
+    QVERIFY(d.open());
+    ListFrame *w = nullptr;
+    QWidget *control = nullptr;
+    if (window == "slip entry") {
+        auto *e = d.slipBehindList();
+        QVERIFY(e);
+        w = e;
+        control = e->spList;
+    } else if (window == "vehicle list") {
+        auto *c = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
+        QVERIFY(c);
+        c->htName->setFocus();
+        w = c;
+        control = c->htName;
+        QVERIFY(d.show("FrmRPT_car1"));
+    } else if (window == "report") {
+        auto *r = qobject_cast<RptWindow *>(d.show("FrmRPT_car1"));
+        QVERIFY(r);
+        r->htCarNo[1]->setFocus();
+        w = r;
+        control = r->htCarNo[1];
+        QVERIFY(d.show("FBOffice_admin"));
+    } else {
+        w = d.show("FBOffice_admin");
+        QVERIFY(w);
+        w->spList->setFocus();
+        control = w->spList;
+        QVERIFY(d.show("FrmRPT_car7"));
+    }
+    QVERIFY(d.active() != w);
+    QVERIFY(!focusIn(w));
+    if (window != "slip entry") { // the window in front moved down a little, as users do
+        QMdiSubWindow *front = d.m->mdi()->activeSubWindow();
+        front->move(front->pos() + QPoint(0, 60));
+    }
+    QMdiSubWindow *sub = Desk::frameOf(w);
+    if (way == "title click" || way == "border click") {
+        const QPoint p = way == "title click" ? titlePoint(sub) : borderPoint(sub);
+        QVERIFY(!p.isNull());
+        QTest::mouseClick(sub, Qt::LeftButton, {}, p);
+    } else if (way == "window menu") {
+        chooseWindow(d.m, w);
+    } else if (way == "Ctrl+F6") {
+        press(Qt::Key_F6, Qt::ControlModifier);
+    } else {
+        press(Qt::Key_F4, Qt::ControlModifier);
+    }
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
+    settle();
+    QVERIFY2(focusIn(control), qPrintable(focusName()));
+    press(Qt::Key_7);
+    if (auto *e = qobject_cast<SlipEntry *>(w)) {
+        QVERIFY(Desk::editorOpen(e));
+        QCOMPARE(e->spList->editor()->text(), QString("7"));
+        QCOMPARE(e->spList->ActiveRow(), 2);
+        // Down leaves the cell: not a vehicle of the office, nothing is stored.
+    } else if (auto *t = qobject_cast<VXText *>(control)) {
+        QCOMPARE(t->Text(), QString("7"));
+    } else {
+        QVERIFY(focusIn(control));
+    }
+}
+
+// Closing a window brings forward the one used last before it, not the next one opened.
+void TstMdiKeys::closeBringsLastUsed()
+{
+    Desk d;
+    QVERIFY(d.open());
+    auto *office = d.show("FBOffice_admin");
+    auto *car = d.show("FBCar_admin");
+    auto *r1 = d.show("FrmRPT_car1");
+    auto *r2 = qobject_cast<RptWindow *>(d.show("FrmRPT_car2"));
+    QVERIFY(office && car && r1 && r2);
+    r2->htCarNo[0]->setFocus();
+    chooseWindow(d.m, car);
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(car));
+    press(Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!FindForm("FBCar_admin"));
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(r2));
+    settle();
+    QVERIFY2(focusIn(r2->htCarNo[0]), qPrintable(focusName()));
+    // And on: r2 closed brings r1, the one used before it.
+    press(Qt::Key_F4, Qt::ControlModifier);
+    QTRY_COMPARE(d.active(), r1);
+    settle();
+    QVERIFY(focusIn(r1));
+    // The window menu lists the windows in the order they were opened.
+    d.m->RebuildWindowMenu();
+    QStringList items;
+    for (QAction *a : d.m->mnuWindow->actions())
+        if (a->objectName() == "mnuWindowList")
+            items << a->text();
+    QCOMPARE(items, QStringList({"&1 " + office->windowTitle(), "&2 " + r1->windowTitle()}));
+}
+
+QTEST_MAIN(TstMdiKeys)
+#include "tst_mdikeys.moc"
