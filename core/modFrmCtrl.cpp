@@ -177,6 +177,33 @@ QWidget *FirstBox(const QList<QWidget *> &order)
 }
 
 namespace {
+// The widget that took the last mouse press, to tell a click on a control from a click on a
+// window's title or frame (Qt passes the click's focus reason on to the control it picks).
+class LastPress : public QObject
+{
+public:
+    static QWidget *widget() { return instance().m_widget; }
+    static void watch() { instance(); }
+
+private:
+    static LastPress &instance()
+    {
+        static LastPress *p = [] {
+            auto *l = new LastPress;
+            qApp->installEventFilter(l);
+            return l;
+        }();
+        return *p;
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && o->isWidgetType())
+            m_widget = static_cast<QWidget *>(o);
+        return false;
+    }
+    QPointer<QWidget> m_widget;
+};
+
 // Puts the tab order and the first focus in place when the window is shown, before the
 // window's own show handling, which may put the focus elsewhere.
 class FormFocusFilter : public QObject
@@ -187,16 +214,32 @@ public:
     {
         for (QWidget *w : order)
             m_order << w;
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (now && now != m_window && m_window->isAncestorOf(now))
+        LastPress::watch();
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (now && now != m_window && m_window->isAncestorOf(now)) {
                 m_last = now;
-            else if (now && (now == m_window || now == frame()))
+                m_lastParent = now->parentWidget();
+            } else if (now && (now == m_window || now == frame())) {
+                // The frame takes the focus first when its title or border is clicked, coming
+                // from another window; Tab going round inside the window passes it too.
+                if (now == frame() && !(old && m_window->isAncestorOf(old)))
+                    beginActivation();
                 handOnLater();
+            }
         });
     }
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (m_activating && e->type() == QEvent::FocusIn && o->isWidgetType()
+            && m_window->isAncestorOf(static_cast<QWidget *>(o))) {
+            auto *w = static_cast<QWidget *>(o);
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            QWidget *pressed = LastPress::widget();
+            if (r == Qt::ShortcutFocusReason
+                || (r == Qt::MouseFocusReason && pressed && (pressed == w || w->isAncestorOf(pressed))))
+                m_byUser = true;
+        }
         if (o != m_window)
             return false;
         if (e->type() == QEvent::FocusIn) {
@@ -205,6 +248,10 @@ public:
         }
         if (e->type() != QEvent::Show)
             return false;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(frame()); sub && !m_watchesFrame) {
+            m_watchesFrame = true;
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, &FormFocusFilter::beginActivation);
+        }
         const QList<QWidget *> order = currentOrder();
         if (!m_ordered) {
             m_ordered = true;
@@ -223,7 +270,7 @@ public:
     // control it belongs to.
     QWidget *control() const
     {
-        for (QWidget *w = m_last; w && w != m_window; w = w->parentWidget())
+        for (QWidget *w = m_last ? m_last.data() : m_lastParent.data(); w && w != m_window; w = w->parentWidget())
             if (canTakeFocus(w, m_window))
                 return w;
         QWidget *fw = m_window->focusWidget();
@@ -251,6 +298,34 @@ private:
         });
     }
 
+    // A child window comes forward. Qt's own activation then gives the focus to the control the
+    // window had, or, when that is gone (a grid's closed cell editor), to its first control in
+    // tab order. The control it had gets the keys back, unless the user clicked a control.
+    void beginActivation()
+    {
+        if (m_activating)
+            return;
+        m_activating = true;
+        m_byUser = false;
+        m_saved = m_last;
+        m_savedParent = m_lastParent;
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            qApp->removeEventFilter(this);
+            m_activating = false;
+            if (m_byUser)
+                return;
+            QWidget *fw = QApplication::focusWidget();
+            if (!fw || (fw != frame() && fw != m_window && !m_window->isAncestorOf(fw)))
+                return;
+            m_last = m_saved;
+            m_lastParent = m_savedParent;
+            QWidget *c = control();
+            if (c && c != fw && !c->isAncestorOf(fw))
+                c->setFocus(Qt::ActiveWindowFocusReason);
+        });
+    }
+
     QList<QWidget *> currentOrder() const
     {
         QList<QWidget *> order;
@@ -264,7 +339,13 @@ private:
     QList<QPointer<QWidget>> m_order;
     QPointer<QWidget> m_first;
     QPointer<QWidget> m_last;
+    QPointer<QWidget> m_lastParent; // stands for m_last once that is gone
+    QPointer<QWidget> m_saved;
+    QPointer<QWidget> m_savedParent;
     bool m_ordered = false;
+    bool m_watchesFrame = false;
+    bool m_activating = false;
+    bool m_byUser = false;
 };
 } // namespace
 

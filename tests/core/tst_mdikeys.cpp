@@ -169,6 +169,25 @@ struct Desk
         settle();
         return w;
     }
+    // A new trip slip with its first line's 매수 typed and F3 pressed with the cell open: the
+    // line is stored on the way, its editor closes, and the list comes in front.
+    SlipEntry *typedSlipBehindList()
+    {
+        auto *w = qobject_cast<SlipEntry *>(show("FrmSlip_sale"));
+        if (!w)
+            return nullptr;
+        w->spList->setFocus();
+        w->spList->SetActiveCell(2, 1);
+        settle();
+        press(Qt::Key_5);
+        if (!QTest::qWaitFor([&] { return editorOpen(w); }))
+            return nullptr;
+        press(Qt::Key_F3);
+        if (!QTest::qWaitFor([&] { return active() == FindForm("FrmSlip_salesel"); }))
+            return nullptr;
+        settle();
+        return w;
+    }
     static bool editorOpen(const SlipEntry *w)
     {
         return w->spList->editor() && w->spList->editor()->isVisible() && w->spList->editor()->hasFocus();
@@ -452,7 +471,7 @@ void TstMdiKeys::broughtForward_data()
 {
     QTest::addColumn<QString>("window");  // the window behind
     QTest::addColumn<QString>("way");
-    for (const char *window : {"slip entry", "vehicle list", "report", "office list"})
+    for (const char *window : {"slip entry", "slip entry, cell typed", "vehicle list", "report", "office list"})
         for (const char *way : {"title click", "border click", "window menu", "Ctrl+F6", "close of the window in front"})
             QTest::newRow(qPrintable(QString("%1, %2").arg(window, way))) << window << way;
 }
@@ -467,8 +486,8 @@ void TstMdiKeys::broughtForward()
     QVERIFY(d.open());
     ListFrame *w = nullptr;
     QWidget *control = nullptr;
-    if (window == "slip entry") {
-        auto *e = d.slipBehindList();
+    if (window.startsWith("slip entry")) {
+        auto *e = window == "slip entry" ? d.slipBehindList() : d.typedSlipBehindList();
         QVERIFY(e);
         w = e;
         control = e->spList;
@@ -495,7 +514,7 @@ void TstMdiKeys::broughtForward()
     }
     QVERIFY(d.active() != w);
     QVERIFY(!focusIn(w));
-    if (window != "slip entry") { // the window in front moved down a little, as users do
+    if (!window.startsWith("slip entry")) { // the window in front moved down a little, as users do
         QMdiSubWindow *front = d.m->mdi()->activeSubWindow();
         front->move(front->pos() + QPoint(0, 60));
     }
@@ -518,7 +537,7 @@ void TstMdiKeys::broughtForward()
     if (auto *e = qobject_cast<SlipEntry *>(w)) {
         QVERIFY(Desk::editorOpen(e));
         QCOMPARE(e->spList->editor()->text(), QString("7"));
-        QCOMPARE(e->spList->ActiveRow(), 2);
+        QCOMPARE(e->spList->ActiveRow(), window == "slip entry" ? 2 : 1);
         // Down leaves the cell: not a vehicle of the office, nothing is stored.
     } else if (auto *t = qobject_cast<VXText *>(control)) {
         QCOMPARE(t->Text(), QString("7"));
