@@ -5,18 +5,12 @@
 #include "../grid/tst_printkit.h"
 #include "controls/VXCombo.h"
 #include "core/FormRegistry.h"
+#include "core/AppStart.h"
 #include "core/frmMain.h"
 #include "core/modFrmCtrl.h"
 #include "masterdata/FBCar_admin.h"
 #include "masterdata/FBCar_save.h"
 #include "platform/ChameleonButton.h"
-#include "reports/FrmRPT_car1.h"
-#include "reports/FrmRPT_car2.h"
-#include "reports/FrmRPT_car3.h"
-#include "reports/FrmRPT_car4.h"
-#include "reports/FrmRPT_car5.h"
-#include "reports/FrmRPT_car6.h"
-#include "reports/FrmRPT_car7.h"
 #include "slips/SlipForms.h"
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -128,15 +122,7 @@ void TstDropLists::initTestCase()
     printkit::prepare();
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("PELMORA_QUIET", "1");
-    FormRegistry::Register("FBCar_admin", [] { return new FBCar_admin; });
-    FormRegistry::Register("FrmRPT_car1", [] { return new FrmRPT_car1; });
-    FormRegistry::Register("FrmRPT_car2", [] { return new FrmRPT_car2; });
-    FormRegistry::Register("FrmRPT_car3", [] { return new FrmRPT_car3; });
-    FormRegistry::Register("FrmRPT_car4", [] { return new FrmRPT_car4; });
-    FormRegistry::Register("FrmRPT_car5", [] { return new FrmRPT_car5; });
-    FormRegistry::Register("FrmRPT_car6", [] { return new FrmRPT_car6; });
-    FormRegistry::Register("FrmRPT_car7", [] { return new FrmRPT_car7; });
-    RegisterSlipWindows();
+    RegisterBusinessWindows();
 }
 
 void TstDropLists::init()
