@@ -224,7 +224,8 @@ public:
                 // from another window; Tab going round inside the window passes it too.
                 if (now == frame() && !(old && m_window->isAncestorOf(old)))
                     beginActivation();
-                handOnLater();
+                else
+                    handOnLater();
             }
         });
     }
@@ -248,10 +249,9 @@ public:
         }
         if (e->type() != QEvent::Show)
             return false;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(frame()); sub && !m_watchesFrame) {
-            m_watchesFrame = true;
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, &FormFocusFilter::beginActivation);
-        }
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(frame()))
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, &FormFocusFilter::beginActivation,
+                    Qt::UniqueConnection);
         const QList<QWidget *> order = currentOrder();
         if (!m_ordered) {
             m_ordered = true;
@@ -343,7 +343,6 @@ private:
     QPointer<QWidget> m_saved;
     QPointer<QWidget> m_savedParent;
     bool m_ordered = false;
-    bool m_watchesFrame = false;
     bool m_activating = false;
     bool m_byUser = false;
 };
