@@ -163,11 +163,7 @@ struct Desk
         press(Qt::Key_Return);
         if (!QTest::qWaitFor([&] { return w->SlipNo() == sno && active() == w && editorOpen(w); }))
             return nullptr;
-        press(Qt::Key_F3);
-        if (!QTest::qWaitFor([&] { return active() == FindForm("FrmSlip_salesel"); }))
-            return nullptr;
-        settle();
-        return w;
+        return listInFront(w);
     }
     // A new trip slip with its first line's 매수 typed and F3 pressed with the cell open: the
     // line is stored on the way, its editor closes, and the list comes in front.
@@ -182,6 +178,11 @@ struct Desk
         press(Qt::Key_5);
         if (!QTest::qWaitFor([&] { return editorOpen(w); }))
             return nullptr;
+        return listInFront(w);
+    }
+    // F3 in the entry brings its list in front of it.
+    SlipEntry *listInFront(SlipEntry *w)
+    {
         press(Qt::Key_F3);
         if (!QTest::qWaitFor([&] { return active() == FindForm("FrmSlip_salesel"); }))
             return nullptr;
