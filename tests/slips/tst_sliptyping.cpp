@@ -2,9 +2,10 @@
 // the cell the editor stands on lets typing replace its text, whatever box came up before, a
 // further click places the caret, and F3 stores the cell just typed before the list sums it.
 // The windows run inside the real main window on a real database, read back after each step;
-// clicks go to the widget on top at the point, as the window system sends them.
+// clicks go to the widget on top at their point, as the window system sends them.
 #include "RealKeys.h"
 #include "SlipFixture.h"
+#include "UserClick.h"
 #include "../grid/tst_printkit.h"
 #include "controls/DateRules.h"
 #include "core/frmMain.h"
@@ -53,26 +54,12 @@ private:
     QPointer<QWidget> m_w;
 };
 
-// A press, a small move with the button down and the release, at a point of `w`, delivered to
-// the widget on top there, once the window has been drawn (a box places its caret by what it
-// has drawn).
-void userClick(QWidget *w, QPoint at)
-{
-    QCoreApplication::processEvents();
-    QWidget *top = w->window();
-    const QPoint inTop = w->mapTo(top, at);
-    QWidget *target = top->childAt(inTop);
-    QVERIFY(target);
-    const QPoint p = target->mapFrom(top, inTop);
-    QTest::mousePress(target, Qt::LeftButton, {}, p);
-    QTest::mouseMove(target, p + QPoint(2, 1));
-    QTest::mouseRelease(target, Qt::LeftButton, {}, p + QPoint(2, 1));
-}
+using userclick::click;
 
 QRect cellRect(fpSpread *g, int col, int row) { return g->visualRect(g->model()->index(row - 1, col - 1)); }
 
 // In the middle of the cell, where the clerk points.
-void clickCell(fpSpread *g, int col, int row) { userClick(g->viewport(), cellRect(g, col, row).center()); }
+void clickCell(fpSpread *g, int col, int row) { click(g->viewport(), cellRect(g, col, row).center()); }
 
 bool editorOn(fpSpread *g, int col, int row)
 {
@@ -373,7 +360,7 @@ void TstSlipTyping::secondClickPlacesCaret()
     const QString text = g->CellText(d.amountCol(), 1);
     clickCell(g, d.amountCol(), 1);
     QCOMPARE(g->editor()->selectedText(), text);
-    userClick(g->viewport(), cellRect(g, d.amountCol(), 1).topLeft() + QPoint(4, 4));
+    click(g->viewport(), cellRect(g, d.amountCol(), 1).topLeft() + QPoint(4, 4));
     QVERIFY(!g->editor()->hasSelectedText());
     QCOMPARE(g->editor()->cursorPosition(), 0);
     type("5");
@@ -420,7 +407,7 @@ void TstSlipTyping::findStoresTypedCell()
     QVERIFY(editorOn(g, col, 1));
     type("777");
     if (button)
-        userClick(d.entry()->btnFind, d.entry()->btnFind->rect().center());
+        click(d.entry()->btnFind, d.entry()->btnFind->rect().center());
     else
         key(Qt::Key_F3);
     QTRY_VERIFY(d.list() && focusIn(d.list()));
