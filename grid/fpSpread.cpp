@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -785,6 +786,9 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
             && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
             m_eatEditorDrag = false;
         if (e->type() == QEvent::ContextMenu) return true;
+        // A character being composed is typing: a click then belongs to the composition.
+        if (e->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent *>(e)->preeditString().isEmpty())
+            m_clickSelects = false;
         if (e->type() == QEvent::FocusIn && m_selectOnFocus) {
             // Replace mode: the first key typed replaces the whole text.
             QTimer::singleShot(0, m_editor, [this]() {
