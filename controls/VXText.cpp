@@ -92,6 +92,7 @@ VXText::VXText(QWidget *parent) : QWidget(parent), m_box(new TextBox(this))
     m_ownBack = palette().color(QPalette::Window);
     setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_box);
+    SelectAllOnFocus(m_box);
     connect(m_box, &QLineEdit::textChanged, this, &VXText::onChange);
     ValidationGate::watch(this, {[this] {
                                      bool cancel = false;

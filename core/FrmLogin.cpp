@@ -69,12 +69,14 @@ FrmLogin::FrmLogin(QWidget *parent) : QDialog(parent)
     txtPass->setEchoMode(QLineEdit::Password);
     txtPass->setFont(boxFont);
     txtPass->setStyleSheet(boxStyle);
+    SelectAllOnFocus(txtPass);
 
     txtUser = new QLineEdit(this);
     txtUser->setObjectName(QStringLiteral("txtUser"));
     txtUser->setGeometry(RectTw(1230, 630, 1335, 315));
     txtUser->setFont(boxFont);
     txtUser->setStyleSheet(boxStyle);
+    SelectAllOnFocus(txtUser);
     txtUser->setVisible(false);
 
     chkSavePwd = new QCheckBox(QStringLiteral("저장"), this);

@@ -90,6 +90,7 @@ FrmTool_NTSetup::FrmTool_NTSetup(QWidget *parent) : QDialog(parent)
         txtInput[i] = new QLineEdit(FraSvrSetup);
         txtInput[i]->setObjectName(QStringLiteral("txtInput_%1").arg(i));
         txtInput[i]->installEventFilter(this);
+        SelectAllOnFocus(txtInput[i]);
         l->setBuddy(txtInput[i]);
     }
     txtInput[0]->setGeometry(RectTw(1290, 435, 3480, 315));

@@ -39,6 +39,7 @@ frmCngPwd::frmCngPwd(QWidget *parent) : QDialog(parent)
         txtPass[i]->setEchoMode(QLineEdit::Password);
         txtPass[i]->setFont(boxFont);
         txtPass[i]->setStyleSheet(QStringLiteral("QLineEdit { background: #EEFFEE; }"));
+        SelectAllOnFocus(txtPass[i]);
     }
     btnOK = new ChameleonButton(QStringLiteral("확인 &O   "), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));

@@ -33,6 +33,7 @@ FrmFindInSpread::FrmFindInSpread(QWidget *parent) : QDialog(parent)
     InitFormFocus(this);
     setFixedSize(TwipsToPxX(4800), TwipsToPxY(1635));
     txtFindWd = new QLineEdit(this);
+    SelectAllOnFocus(txtFindWd);
     place(txtFindWd, 1395, 135, 3300, 330);
     auto *l1 = new QLabel(QStringLiteral("찾을 내용(&F):"), this);
     place(l1, 180, 180, 1140, 195);

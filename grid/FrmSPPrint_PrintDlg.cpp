@@ -71,6 +71,7 @@ FrmSPPrint_PrintDlg::FrmSPPrint_PrintDlg(QWidget *parent) : QDialog(parent)
         m_text[i]->setEnabled(false);
         m_text[i]->setMaximumWidth(48);
         m_text[i]->installEventFilter(this);
+        SelectAllOnFocus(m_text[i]);
     }
     pages->addWidget(m_text[0]);
     pages->addWidget(new QLabel(QStringLiteral("to"), range));

@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -484,6 +485,7 @@ void fpSpread::openEditor(const QString *replaceWith)
         m_editor->installEventFilter(this);
         connect(m_editor, &QLineEdit::textEdited, this, [this](const QString &t) {
             m_selectOnFocus = false;
+            m_clickSelects = false;
             if (t.contains(QChar(0))) {
                 // A NUL (pasted or from an input method) never goes into a cell.
                 QString clean = t;
@@ -509,6 +511,8 @@ void fpSpread::openEditor(const QString *replaceWith)
         m_editor->end(false);
     }
     m_selectOnFocus = !replaceWith && EditModeReplace();
+    m_clickSelects = m_selectOnFocus;
+    m_eatEditorDrag = false;
     placeEditor();
     m_editor->show();
     if (hasFocus() || QApplication::focusWidget() == nullptr || isAncestorOf(QApplication::focusWidget()))
@@ -762,10 +766,29 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
         if (e->type() == QEvent::MouseButtonPress) {
             auto *me = static_cast<QMouseEvent *>(e);
             gridMouseDown(m_editor, me);
+            if (me->button() == Qt::LeftButton && m_clickSelects) {
+                // The editor stands on the cell unseen: the first click into it is a click on
+                // the cell, so typing replaces the text. The press and its drag place no caret.
+                m_clickSelects = false;
+                m_editor->selectAll();
+                m_eatEditorDrag = true;
+                return true;
+            }
             // The right button opens the grid's menu, never the editor's own.
             return me->button() == Qt::RightButton;
         }
+        if (e->type() == QEvent::MouseMove && m_eatEditorDrag) {
+            if (static_cast<QMouseEvent *>(e)->buttons() & Qt::LeftButton)
+                return true;
+            m_eatEditorDrag = false;
+        }
+        if (e->type() == QEvent::MouseButtonRelease && m_eatEditorDrag
+            && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
+            m_eatEditorDrag = false;
         if (e->type() == QEvent::ContextMenu) return true;
+        // A character being composed is typing: a click then belongs to the composition.
+        if (e->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent *>(e)->preeditString().isEmpty())
+            m_clickSelects = false;
         if (e->type() == QEvent::FocusIn && m_selectOnFocus) {
             // Replace mode: the first key typed replaces the whole text.
             QTimer::singleShot(0, m_editor, [this]() {
@@ -852,6 +875,13 @@ void fpSpread::mousePressEvent(QMouseEvent *e)
     m_pressCol = c;
     m_pressRow = r;
     moveActive(c, r);
+    if (IsEditing() && m_editCol == c && m_editRow == r) {
+        // This click went into the cell (also onto the edge of the cell being typed in): the
+        // text stays selected as the editor opened it, and the next click places the caret.
+        if (m_clickSelects)
+            m_editor->selectAll();
+        m_clickSelects = false;
+    }
     emit Click(c, r);
 }
 

@@ -40,8 +40,9 @@
 // the Windows virtual-key codes (VbKeyCode).
 // EDITING: only an unlocked Edit or Number cell of a grid that is not locked, protected and in
 // OperationMode 0. With EditModePermanent the cell is in edit mode as soon as it is active and
-// with EditModeReplace the first typed key replaces its text; Enter/F2... do not start
-// editing; a double click edits with the caret at the end. A number cell's keys are digits,
+// with EditModeReplace the first typed key replaces its text, also after a click on the cell
+// the editor already stands on (a further click there places the caret); Enter/F2... do not
+// start editing; a double click edits with the caret at the end. A number cell's keys are digits,
 // "-", "+", "." (with decimals) and ","; a pasted text goes in as it is and is checked when the
 // cell is left: a refused text keeps the old value (with a beep unless NoBeep) and raises
 // TextRefused. A NUL never goes into a cell.
@@ -184,6 +185,10 @@ private:
     QKeyEvent *m_passedEvent = nullptr;
     bool m_suppressOpen = false;
     bool m_selectOnFocus = false;
+    // No click has gone into the cell since the editor came to it: the first one selects the
+    // whole text, as a click on another cell does, and places no caret.
+    bool m_clickSelects = false;
+    bool m_eatEditorDrag = false;
     bool m_widthDrag = false;
     int m_dragFirst = 0, m_dragLast = 0;
 };

@@ -44,6 +44,7 @@ FBCar_sel::FBCar_sel(QWidget *parent) : QDialog(parent)
     PlaceTw(Label1, 2280, 150);
     txtinput = new QLineEdit(pnlTop);
     txtinput->setObjectName(QStringLiteral("txtinput"));
+    SelectAllOnFocus(txtinput);
     QFont f(QStringLiteral("굴림"));
     f.setPointSizeF(9.75);
     txtinput->setFont(f);

@@ -69,6 +69,7 @@ frmZipcode::frmZipcode(QWidget *parent) : QDialog(parent)
     PlaceTw(pnlLabel2, 45, 60, 1000, 315);
     txtInput = new QLineEdit(this);
     txtInput->setObjectName(QStringLiteral("txtInput"));
+    SelectAllOnFocus(txtInput);
     QFont f(QStringLiteral("굴림"));
     f.setPointSizeF(9.75);
     txtInput->setFont(f);

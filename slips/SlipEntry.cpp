@@ -612,6 +612,8 @@ void SlipEntry::btnRecDel_Click()
 
 void SlipEntry::btnFind_Click()
 {
+    // The cell just typed is stored first, so that the list's sums include it.
+    CommitOpenEdit();
     if (QWidget *w = FindForm(m_design.selName)) {
         FormFocus(w);
         return;
