@@ -265,10 +265,11 @@ QPrinter *PrinterForPrint(QString *error)
 {
     if (gPrintTarget)
         return gPrintTarget;
-    PreparePrinterChoice();
+    if (gChosenFiles.contains(gPrintRegKey)) {
+        PreparePrinterChoice();
+        return &PrintPrinter();
+    }
     QPrinter &own = PrintPrinter();
-    if (gChosenFiles.contains(gPrintRegKey))
-        return &own;
     // Looked up at each print: a printer made while the print service was down prints nowhere,
     // and the default may have changed since. Qt is asked only while the service answers.
     QString name = gChosenPrinter;
