@@ -23,8 +23,8 @@
 
 namespace {
 // How long one request waits for the service, and how long the window waits for a question.
-constexpr int kAnswerMs = 3000;
-constexpr int kQuestionMs = 5000;
+constexpr int kAnswerMs = 4000;
+constexpr int kQuestionMs = 6000;
 // A job's document may take long to go over a slow line; a service that stops taking it is
 // given up after kAnswerMs all the same.
 constexpr int kJobMs = 120000;
