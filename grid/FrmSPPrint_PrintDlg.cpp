@@ -2,6 +2,7 @@
 #include "core/modFrmCtrl.h"
 #include "core/modMsgBox.h"
 #include "grid/FrmSPPrint_PageSetup.h"
+#include "grid/PrintQueue.h"
 #include "grid/PrintSource.h"
 #include "grid/modSpreadPrint.h"
 #include <QApplication>
@@ -212,15 +213,7 @@ bool FrmSPPrint_PrintDlg::PrintSpread()
     QApplication::restoreOverrideCursor();
     if (!ok)
         MsgWarn(err);
-    else
-        ForgetPrintToFile();
     return ok;
-}
-
-FrmSPPrint_PrintDlg::~FrmSPPrint_PrintDlg()
-{
-    // A file picked here was for a print from this dialog.
-    ForgetPrintToFile();
 }
 
 void FrmSPPrint_PrintDlg::Command2_Click()
@@ -235,7 +228,22 @@ void FrmSPPrint_PrintDlg::Command2_Click()
 
 void FrmSPPrint_PrintDlg::Command4_Click()
 {
+    // The printer dialog lists the printers and reads their settings through the print service
+    // while it is open: with a service that does not answer it offers the file only.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PrintServiceForQt qt;
+    PreparePrinterChoice();
     QPrintDialog dlg(&PrintPrinter(), this);
+    // Qt's printer dialog starts on a queue whatever the printer holds: a file chosen for this
+    // window is put back, in the printer and in the dialog's file name box, so that it shows
+    // chosen when the dialog opens.
+    const QString file = ChosenPrintFile();
+    if (!file.isEmpty()) {
+        PreparePrinterChoice();
+        if (auto *name = dlg.findChild<QLineEdit *>(QStringLiteral("filename")))
+            name->setText(file);
+    }
+    QApplication::restoreOverrideCursor();
     if (dlg.exec() == QDialog::Accepted)
         NotePrinterChoice();
 }

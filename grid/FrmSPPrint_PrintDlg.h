@@ -13,7 +13,6 @@ class FrmSPPrint_PrintDlg : public QDialog
     Q_OBJECT
 public:
     explicit FrmSPPrint_PrintDlg(QWidget *parent = nullptr);
-    ~FrmSPPrint_PrintDlg() override;
 
     // Sets the print range on the grid and prints; false (after a message) when nothing was printed.
     bool PrintSpread();

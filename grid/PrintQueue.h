@@ -1,17 +1,40 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
-// The system's print queues (CUPS). The print library hands a finished print to the queue as
-// the page stream ends but keeps the answer to itself; these tell the program what it was.
+class QPrinter;
 
-// The queue exists and takes jobs now; otherwise false with a message. Asks the print
-// service afresh, so that one that has come back is found.
-bool PrintQueueReady(const QString &printerName, QString *error);
-// Whether the print just ended on a queue of this thread reached that queue; otherwise false
-// with a message naming the printer.
-bool PrintQueueTookJob(const QString &printerName, QString *error);
+// The system's print service (CUPS). A service can take a connection and then never answer
+// (stopped, or hung on the network): every question here goes over a connection of our own
+// that gives up after a few seconds, on a thread of its own, while the window goes on with
+// its events (input waits until the answer is in). One question runs at a time.
+
 // Whether the print service answers a request now.
 bool PrintServiceAnswers();
+// The queue exists and takes jobs now; otherwise false with a message.
+bool PrintQueueReady(const QString &printerName, QString *error);
+// Hands a finished print, a PDF document, to the queue of `printer` with its settings (paper,
+// copies, sides, the printer dialog's options); false with a message naming the printer when
+// the queue did not take it.
+bool SendPrintJob(const QPrinter &printer, const QByteArray &pdf, QString *error);
 // Nothing was printed because the print service does not answer; names the printer when
 // there is one.
 QString PrintServiceDownMessage(const QString &printerName = QString());
+
+// Qt's print support asks the service on the window thread without a limit of time (the
+// printers, a printer's settings, the printer dialog). Held around such calls: when the
+// service does not answer now, Qt is shown no service on this thread until it ends, so that
+// it finds no printer at once instead of waiting. Nested ones ask the service once.
+class PrintServiceForQt
+{
+public:
+    PrintServiceForQt();
+    ~PrintServiceForQt();
+    PrintServiceForQt(const PrintServiceForQt &) = delete;
+    PrintServiceForQt &operator=(const PrintServiceForQt &) = delete;
+    bool Answers() const { return m_answers; }
+
+private:
+    bool m_answers;
+    bool m_outer;
+};

@@ -435,33 +435,40 @@ void paintPages(QPainter &p, PrintRenderer &r, int first, int last, int resoluti
     }
 }
 
+// The pages first..last as a PDF document, made in memory for the printer's paper.
+bool makePdf(PrintRenderer &r, int first, int last, const QPrinter &printer, QByteArray *out, QString *error)
+{
+    QBuffer pdf(out);
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setResolution(printer.resolution());
+    QPageLayout layout = printer.pageLayout();
+    layout.setMode(QPageLayout::FullPageMode);
+    writer.setPageLayout(layout);
+    writer.setTitle(printer.docName());
+    writer.setCreator(printer.creator());
+    QPainter p;
+    if (!p.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("인쇄할 내용을 만들지 못해 인쇄하지 않았습니다.");
+        return false;
+    }
+    paintPages(p, r, first, last, writer.resolution(), [&writer] { writer.newPage(); });
+    p.end();
+    return true;
+}
+
 // The PDF writer of the print library does not tell a failed write (a full disk, a folder
-// gone since it was chosen) and truncates the file that was there first: the pages are made
-// in memory and the file is written only whole.
+// gone since it was chosen) and truncates the file that was there first: the file is
+// written only whole.
 bool printToFile(PrintRenderer &r, int first, int last, const QPrinter &printer, const QString &file,
                  QString *error)
 {
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setResolution(printer.resolution());
-        QPageLayout layout = printer.pageLayout();
-        layout.setMode(QPageLayout::FullPageMode);
-        writer.setPageLayout(layout);
-        writer.setTitle(printer.docName());
-        writer.setCreator(printer.creator());
-        QPainter p;
-        if (!p.begin(&writer)) {
-            if (error)
-                *error = QStringLiteral("인쇄할 내용을 만들지 못해 인쇄하지 않았습니다.");
-            return false;
-        }
-        paintPages(p, r, first, last, writer.resolution(), [&writer] { writer.newPage(); });
-        p.end();
-    }
+    QByteArray pdf;
+    if (!makePdf(r, first, last, printer, &pdf, error))
+        return false;
     SafeFile::Failure f;
-    if (SafeFile::Write(file, pdf.data(), &f))
+    if (SafeFile::Write(file, pdf, &f))
         return true;
     if (error)
         *error = QStringLiteral("인쇄한 내용을 파일로 저장하지 못했습니다: %1\r\n"
@@ -484,6 +491,12 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
     printer.setDocName(props.PrintJobName);
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         return printToFile(r, first, last, printer, printer.outputFileName(), error);
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        // Handed to the queue by us rather than by the print library, which waits on a service
+        // that does not answer for as long as it does not, and keeps the answer to itself.
+        QByteArray pdf;
+        return makePdf(r, first, last, printer, &pdf, error) && SendPrintJob(printer, pdf, error);
+    }
     QPainter p;
     if (!p.begin(&printer)) {
         if (error)
@@ -491,13 +504,10 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
         return false;
     }
     paintPages(p, r, first, last, printer.resolution(), [&printer] { printer.newPage(); });
-    const bool ended = p.end();
-    if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+    if (!p.end() || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
         if (error)
             *error = QStringLiteral("프린터 '%1'에 인쇄를 마치지 못했습니다. 프린터를 확인하십시오.").arg(printer.printerName());
         return false;
     }
-    if (printer.outputFormat() == QPrinter::NativeFormat)
-        return PrintQueueTookJob(printer.printerName(), error);
     return true;
 }

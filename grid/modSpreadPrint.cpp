@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QPointer>
 #include <QPrinter>
@@ -169,8 +170,15 @@ void ApplyPrintSettings(PrintProps &grid, const QString &sTitle, const QString &
 static QPrinter *gPrintTarget = nullptr;
 static std::unique_ptr<QPrinter> gOwnPrinter;
 static QString gChosenPrinter; // picked in the printer dialog; empty: the system's default
-static bool gChosenFile = false; // the printer dialog chose to print into a file, for one print
-static QString gChosenFileSeen;  // that file as the printer dialog saw it (and asked about it)
+
+// A file picked in the printer dialog as the output of a printing window, and the file as the
+// printer dialog saw it (and asked about it).
+struct ChosenFile
+{
+    QString path;
+    QString seen;
+};
+static QHash<QString, ChosenFile> gChosenFiles; // by settings key
 
 // Size and time of a file, "" when there is none: tells whether it changed since.
 static QString fileStamp(const QString &path)
@@ -186,9 +194,45 @@ QPrinter &PrintPrinter()
 {
     if (gPrintTarget)
         return *gPrintTarget;
-    if (!gOwnPrinter)
+    if (!gOwnPrinter) {
+        // Made for the system's default printer, which Qt asks the print service for.
+        const PrintServiceForQt qt;
         gOwnPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
     return *gOwnPrinter;
+}
+
+void PreparePrinterChoice()
+{
+    if (gPrintTarget)
+        return;
+    QPrinter &own = PrintPrinter();
+    const auto file = gChosenFiles.constFind(gPrintRegKey);
+    if (file != gChosenFiles.constEnd()) {
+        if (own.outputFormat() != QPrinter::PdfFormat || own.outputFileName() != file->path) {
+            own.setOutputFormat(QPrinter::PdfFormat);
+            own.setOutputFileName(file->path);
+        }
+        return;
+    }
+    // On a queue already, or on none (made while the service did not answer): the queue is
+    // looked up at the print.
+    if (own.outputFormat() != QPrinter::PdfFormat || own.outputFileName().isEmpty())
+        return;
+    // Another window's file: back to the queue, which Qt looks up with the service.
+    const PrintServiceForQt qt;
+    if (!qt.Answers())
+        return;
+    own.setOutputFileName(QString()); // the system's default printer
+    if (!gChosenPrinter.isEmpty())
+        own.setPrinterName(gChosenPrinter);
+}
+
+QString ChosenPrintFile()
+{
+    if (gPrintTarget)
+        return QString();
+    return gChosenFiles.value(gPrintRegKey).path;
 }
 
 void NotePrinterChoice()
@@ -196,51 +240,50 @@ void NotePrinterChoice()
     if (gPrintTarget)
         return;
     const QPrinter &p = PrintPrinter();
-    gChosenFile = p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty();
-    // A file is for this print only; the queue chosen before stays for the prints after it.
-    if (gChosenFile)
-        gChosenFileSeen = fileStamp(p.outputFileName());
-    else if (p.outputFormat() == QPrinter::NativeFormat)
+    // A file is kept for the window that printed into it; a queue for every window without one.
+    if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) {
+        gChosenFiles.insert(gPrintRegKey, ChosenFile{p.outputFileName(), fileStamp(p.outputFileName())});
+    } else if (p.outputFormat() == QPrinter::NativeFormat) {
+        gChosenFiles.remove(gPrintRegKey);
         gChosenPrinter = p.printerName();
+    }
 }
 
 QString PrintFileToConfirm()
 {
-    if (gPrintTarget || !gChosenFile)
+    if (gPrintTarget)
         return QString();
-    const QString file = PrintPrinter().outputFileName();
-    const QString now = fileStamp(file);
+    const auto chosen = gChosenFiles.constFind(gPrintRegKey);
+    if (chosen == gChosenFiles.constEnd())
+        return QString();
+    const QString now = fileStamp(chosen->path);
     // The printer dialog asked about a file that was there when it was chosen.
-    return now.isEmpty() || now == gChosenFileSeen ? QString() : file;
-}
-
-void ForgetPrintToFile()
-{
-    if (gPrintTarget || !gChosenFile)
-        return;
-    gChosenFile = false;
-    gChosenFileSeen.clear();
-    QPrinter &own = PrintPrinter();
-    own.setOutputFileName(QString());
-    if (!gChosenPrinter.isEmpty())
-        own.setPrinterName(gChosenPrinter);
+    return now.isEmpty() || now == chosen->seen ? QString() : chosen->path;
 }
 
 QPrinter *PrinterForPrint(QString *error)
 {
     if (gPrintTarget)
         return gPrintTarget;
+    if (gChosenFiles.contains(gPrintRegKey)) {
+        PreparePrinterChoice();
+        return &PrintPrinter();
+    }
     QPrinter &own = PrintPrinter();
-    if (gChosenFile)
-        return &own;
     // Looked up at each print: a printer made while the print service was down prints nowhere,
-    // and the default may have changed since.
-    const QString name = gChosenPrinter.isEmpty() ? QPrinterInfo::defaultPrinterName() : gChosenPrinter;
+    // and the default may have changed since. Qt is asked only while the service answers.
+    QString name = gChosenPrinter;
     if (name.isEmpty()) {
-        // A print service that does not answer lists no printers either.
+        if (!PrintServiceAnswers()) {
+            if (error)
+                *error = PrintServiceDownMessage();
+            return nullptr;
+        }
+        name = QPrinterInfo::defaultPrinterName();
+    }
+    if (name.isEmpty()) {
         if (error)
-            *error = !PrintServiceAnswers() ? PrintServiceDownMessage()
-                : QPrinterInfo::availablePrinterNames().isEmpty()
+            *error = QPrinterInfo::availablePrinterNames().isEmpty()
                 ? QStringLiteral("사용할 수 있는 프린터가 없어 인쇄하지 않았습니다.\r\n프린터를 설치하거나 관리자에게 문의하십시오.")
                 : QStringLiteral("기본 프린터가 정해져 있지 않습니다.\r\n프린터 설정에서 인쇄할 프린터를 고르십시오.");
         return nullptr;

@@ -58,16 +58,20 @@ void SetPreviewZoom(int index);
 // ---- the printer
 // The printer that the printer dialog sets up and the preview lays its pages out for.
 QPrinter &PrintPrinter();
-// Keeps what the printer dialog chose, once it was accepted: a queue for every print after
-// it, or a file for the next print only.
+// Sets the printer to what was chosen for the printing window (gPrintRegKey): its file, else
+// the queue; made before the printer dialog shows it.
+void PreparePrinterChoice();
+// The file chosen for the printing window, or "".
+QString ChosenPrintFile();
+// Keeps what the printer dialog chose, once it was accepted: a file for the printing window's
+// prints, a queue for every window without a file, each until the next choice.
 void NotePrinterChoice();
-// The file chosen for the next print when it would replace a file that the printer dialog did
-// not ask about (one made or changed since); otherwise "".
+// The printing window's file when the print would replace it and the printer dialog did not
+// ask about it as it is now (made, or printed into, since); otherwise "".
 QString PrintFileToConfirm();
-// Drops a file chosen in the printer dialog: the prints after it go to the queue again.
-void ForgetPrintToFile();
-// The printer to print on now: the queue chosen in the printer dialog, else the system's
-// default as it is now; nullptr with a message when there is none or it cannot be reached.
+// The printer to print on now: the printing window's file, else the queue chosen in the
+// printer dialog, else the system's default as it is now; nullptr with a message when there
+// is none or it cannot be reached.
 QPrinter *PrinterForPrint(QString *error);
 // Prints there instead of the own printer (tests); nullptr goes back to the own one.
 void SetPrintTarget(QPrinter *printer);

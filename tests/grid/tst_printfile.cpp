@@ -45,6 +45,8 @@ private slots:
     void cleanup();
     void refusedFileSaysSoAndKeepsTheEarlierOne_data();
     void refusedFileSaysSoAndKeepsTheEarlierOne();
+    void newFileAfterARefusedOneStaysChosen_data();
+    void newFileAfterARefusedOneStaysChosen();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -153,6 +155,83 @@ void TestPrintFile::refusedFileSaysSoAndKeepsTheEarlierOne()
     QVERIFY2(QRegularExpression(QStringLiteral("Title:\\s+") + kTitle + "\n").match(pdfInfo(file)).hasMatch(),
              qPrintable(pdfInfo(file)));
     QCOMPARE(filesUnder(dir), QStringList{QFileInfo(file).fileName()});
+}
+
+void TestPrintFile::newFileAfterARefusedOneStaysChosen_data()
+{
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("in the same print dialog") << false;
+    QTest::newRow("in the print dialog opened again") << true;
+}
+
+// The chosen file refused on a full disk: 프린터 설정 opens on that file, as the message says
+// to pick another there; the file named there takes the print. The window's next print opens
+// 프린터 설정 on the new file and, after asking, prints into it again.
+void TestPrintFile::newFileAfterARefusedOneStaysChosen()
+{
+    QFETCH(bool, reopened);
+    const QString refused = m_disk + QStringLiteral("/out/차량별 수입지출 현황.pdf");
+    const QString elsewhere = m_env->root() + QStringLiteral("/다른 파일.pdf");
+    const QString key = QStringLiteral("FrmRPT_car1");
+    BoxAnswerer boxes;
+    bool chosen = false, failed = false, bothOpen = false, chosenAgain = false, printed = false, open = false;
+    QString shownAfterRefusal;
+    auto mendByAnotherFile = [&](FrmSPPrint_PrintDlg *d) {
+        shownAfterRefusal = printerDialogShows(d);
+        chosenAgain = choosePrinter(d, QStringLiteral("파일로 인쇄"), elsewhere);
+        printed = chosenAgain && pressPrint(d, &open);
+    };
+    onModal<FrmSPPrint_Preview>([&](FrmSPPrint_Preview *p) {
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+        if (reopened && p->isVisible()) {
+            onModal<FrmSPPrint_PrintDlg>(mendByAnotherFile);
+            QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+        }
+    });
+    onModal<FrmSPPrint_PrintDlg>([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, QStringLiteral("파일로 인쇄"), refused);
+        SmallDisk::Fill(m_disk + "/filler");
+        failed = !pressPrint(d, &bothOpen);
+        if (reopened)
+            QTest::mouseClick(d->Command3(), Qt::LeftButton);
+        else
+            mendByAnotherFile(d);
+    });
+    m_entry.SpreadPreview(&m_grid, key, kTitle, QString(), QString(), 1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
+    QVERIFY(chosen);
+    QVERIFY(failed);
+    QVERIFY(bothOpen);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("인쇄한 내용을 파일로 저장하지 못했습니다: 디스크 공간이 부족합니다. (%1)\r\n"
+                                                       "디스크를 확인하거나, 프린터 설정에서 다른 파일을 고르십시오.")
+                                            .arg(refused)});
+    QVERIFY2(shownAfterRefusal.startsWith(QStringLiteral("파일로 인쇄")) && shownAfterRefusal.endsWith(QStringLiteral(" → ") + refused),
+             qPrintable(shownAfterRefusal));
+    QVERIFY(chosenAgain);
+    QVERIFY(printed);
+    QVERIFY2(pdfText(elsewhere).contains(kTitle), qPrintable(pdfText(elsewhere)));
+    QCOMPARE(filesUnder(m_disk), QStringList{"filler"});
+
+    // The window's next print.
+    const QString march = QStringLiteral("차량별 수입지출 현황 3월");
+    boxes.clear();
+    boxes.answer({QStringLiteral("Yes")});
+    QString shownNext;
+    printed = false;
+    onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    onModal<FrmSPPrint_PrintDlg>([&](FrmSPPrint_PrintDlg *d) {
+        shownNext = printerDialogShows(d);
+        printed = pressPrint(d, &open);
+    });
+    m_entry.SpreadPreview(&m_grid, key, march, QString(), QString(), 1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
+    QVERIFY2(shownNext.startsWith(QStringLiteral("파일로 인쇄")) && shownNext.endsWith(QStringLiteral(" → ") + elsewhere),
+             qPrintable(shownNext));
+    QVERIFY(printed);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("'%1' 파일이 이미 있습니다.\r\n이 파일을 인쇄한 내용으로 바꾸시겠습니까?")
+                                            .arg(elsewhere)});
+    QVERIFY2(pdfText(elsewhere).contains(march), qPrintable(pdfText(elsewhere)));
+    QCOMPARE(filesUnder(m_disk), QStringList{"filler"});
 }
 
 QTEST_MAIN(TestPrintFile)

@@ -234,4 +234,26 @@ inline bool pressPrint(FrmSPPrint_PrintDlg *d, bool *bothOpen)
     return !d->isVisible() && !(preview && preview->isVisible());
 }
 
+// What the system's printer dialog shows chosen: its printer entry and, for the file entry,
+// " → " and the file name.
+inline QString printerDialogChoice(QPrintDialog *pd)
+{
+    auto *list = pd->findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *name = pd->findChild<QLineEdit *>(QStringLiteral("filename"));
+    QString out = list ? list->currentText() : QStringLiteral("<no list>");
+    if (name && name->isEnabled())
+        out += QStringLiteral(" → ") + name->text();
+    return out;
+}
+
+// Opens 프린터 설정 in the print dialog and closes the system's printer dialog unchanged;
+// returns what it showed chosen.
+inline QString printerDialogShows(FrmSPPrint_PrintDlg *d)
+{
+    auto shown = std::make_shared<QString>(QStringLiteral("<no printer dialog>"));
+    onModal<QPrintDialog>([shown](QPrintDialog *pd) { *shown = printerDialogChoice(pd); });
+    QTest::mouseClick(d->Command4(), Qt::LeftButton);
+    return *shown;
+}
+
 } // namespace printkit

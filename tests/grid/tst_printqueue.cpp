@@ -12,11 +12,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cups/cups.h>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -144,6 +149,7 @@ public:
         }
     };
 
+    qint64 pid() const { return m_proc.processId(); }
     QString socket() const { return m_dir.path() + "/cups.sock"; }
     QString outDir() const { return m_dir.path() + "/out"; }
     QStringList jobs() const { return QDir(outDir()).entryList({"job-*.title"}, QDir::Files); }
@@ -290,6 +296,72 @@ QStringList settingsFiles()
     return out;
 }
 
+// The print service stopped as by `kill -STOP` while this lives: its socket still takes
+// connections and nothing answers. A minute at most, so that a program that waits on it
+// without end is let go and fails its checks instead of hanging the test.
+class ServiceStopped
+{
+public:
+    explicit ServiceStopped(qint64 pid) : m_pid(pid)
+    {
+        ::kill(pid_t(m_pid), SIGSTOP);
+        m_guard = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_m);
+            if (!m_cv.wait_for(lock, std::chrono::minutes(1), [this] { return m_over; }))
+                ::kill(pid_t(m_pid), SIGCONT);
+        });
+    }
+    ~ServiceStopped() { goOn(); }
+    // SIGCONT: the service answers again.
+    void goOn()
+    {
+        if (!m_guard.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_m);
+            m_over = true;
+        }
+        m_cv.notify_all();
+        m_guard.join();
+        ::kill(pid_t(m_pid), SIGCONT);
+    }
+
+private:
+    qint64 m_pid;
+    std::thread m_guard;
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    bool m_over = false;
+};
+
+// Counts timer events of the window thread while `waiting` holds and no message box is up:
+// the program kept its events going while it waited for the print service.
+struct EventsWhileWaiting
+{
+    EventsWhileWaiting()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (waiting && !qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                ++ticks;
+        });
+        timer.start(20);
+    }
+    QTimer timer;
+    bool waiting = false;
+    int ticks = 0;
+};
+
+// The entries of the system's printer dialog's printer list.
+QStringList printerEntries(QPrintDialog *pd)
+{
+    QStringList out;
+    if (auto *list = pd->findChild<QComboBox *>(QStringLiteral("printers")))
+        for (int k = 0; k < list->count(); ++k)
+            if (!list->itemText(k).isEmpty())
+                out << list->itemText(k);
+    return out;
+}
+
 const QString kServiceDown = QStringLiteral(
     "인쇄 서비스에 연결할 수 없어 인쇄하지 않았습니다.\r\n인쇄 서비스가 실행되고 있지 않거나 응답하지 않습니다.\r\n"
     "인쇄 서비스를 시작하거나 관리자에게 문의한 뒤 다시 인쇄하십시오.");
@@ -307,13 +379,17 @@ private slots:
     void serviceStopsDuringThePrint();
     void stoppedQueueSaysSo_data();
     void stoppedQueueSaysSo();
-    void fileChoiceLastsOnePrint();
+    void fileChoiceIsForItsWindow();
     void fileMadeSinceIsAsked();
     void noQueueAtAllSaysInstallOne();
     void noDefaultQueueSaysPickOne();
     // Last: the queue chosen in the printer dialog stays chosen for the rest of the run.
     void chosenQueueServiceDown_data();
     void chosenQueueServiceDown();
+    void serviceThatHangsKeepsTheWindowGoing_data();
+    void serviceThatHangsKeepsTheWindowGoing();
+    void printerDialogWithAServiceThatHangs();
+    void fileChoiceStaysWithItsWindow();
 
 private:
     // Opens the preview and presses 인쇄 in it and in the print dialog; `then` runs in the
@@ -520,10 +596,10 @@ void TestPrintQueue::stoppedQueueSaysSo()
     QCOMPARE(name, kTitle);
 }
 
-// "파일로 인쇄" picked in 프린터 설정 is for that print: the next print of another window goes
-// to the queue again and leaves the file alone. The printer dialog asked about the file that
-// was there; nothing else asks.
-void TestPrintQueue::fileChoiceLastsOnePrint()
+// "파일로 인쇄" picked in 프린터 설정 is for the window that printed: the next print of another
+// window goes to the queue and leaves the file alone. The printer dialog asked about the file
+// that was there; nothing else asks. (A window of its own: its file stays chosen.)
+void TestPrintQueue::fileChoiceIsForItsWindow()
 {
     QVERIFY(m_cups->start().isEmpty());
     QTemporaryDir dir;
@@ -536,7 +612,7 @@ void TestPrintQueue::fileChoiceLastsOnePrint()
     print([&](FrmSPPrint_PrintDlg *d) {
         chosen = choosePrinter(d, QStringLiteral("파일로 인쇄"), file);
         printed = chosen && pressPrint(d, &open);
-    });
+    }, QStringLiteral("FrmRPT_car2"));
     QVERIFY(chosen);
     QVERIFY(printed);
     QCOMPARE(boxes.boxes.size(), 1); // the printer dialog's own question about the file
@@ -579,7 +655,7 @@ void TestPrintQueue::fileMadeSinceIsAsked()
         if (f.open(QIODevice::ReadOnly))
             afterNo = f.readAll();
         printed = pressPrint(d, &open);
-    });
+    }, QStringLiteral("FrmRPT_car3"));
     QVERIFY(chosen);
     QVERIFY(!printedFirst);
     QVERIFY(keptOpen);
@@ -696,6 +772,198 @@ void TestPrintQueue::chosenQueueServiceDown()
     QCOMPARE(queue, QLatin1String(kOtherQueue));
     QCOMPARE(m_cups->jobs().size(), before.size() + 1);
     QCOMPARE(settingsFiles(), settings);
+    m_cups->stop();
+}
+
+void TestPrintQueue::serviceThatHangsKeepsTheWindowGoing_data()
+{
+    QTest::addColumn<bool>("whilePainting");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("stopped before 인쇄") << false << QStringLiteral(
+        "인쇄 서비스에 연결할 수 없어 프린터 'PelmoraOther'에 인쇄하지 않았습니다.\r\n"
+        "인쇄 서비스가 실행되고 있지 않거나 응답하지 않습니다.\r\n"
+        "인쇄 서비스를 시작하거나 관리자에게 문의한 뒤 다시 인쇄하십시오.");
+    QTest::newRow("stopped while the pages are made") << true << QStringLiteral(
+        "인쇄 작업을 프린터 'PelmoraOther'에 보내지 못했습니다.\r\n"
+        "인쇄 서비스가 실행되고 있지 않거나 응답하지 않습니다.\r\n"
+        "인쇄 서비스를 시작하거나 관리자에게 문의한 뒤 다시 인쇄하십시오.");
+}
+
+// The print service is stopped (SIGSTOP): it takes connections and never answers. 인쇄 keeps
+// the window's events going while it waits, then says that the service does not answer and
+// keeps both windows; nothing reaches the queue, also once the service goes on. After SIGCONT
+// the same dialog prints, and exactly that one job arrives.
+void TestPrintQueue::serviceThatHangsKeepsTheWindowGoing()
+{
+    QFETCH(bool, whilePainting);
+    QFETCH(QString, message);
+    QVERIFY(m_cups->start().isEmpty());
+    BoxAnswerer boxes;
+    const QStringList before = m_cups->jobs();
+    const QStringList queuedBefore = queuedJobNames(kOtherQueue);
+    WatchedSource src(m_grid);
+    std::unique_ptr<ServiceStopped> stopped;
+    EventsWhileWaiting events;
+    bool chosen = false, failedOpen = false, printed = false, open = false;
+    QStringList jobsAfterwards, queuedAfterwards;
+    onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    onModal<FrmSPPrint_PrintDlg>([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, QLatin1String(kOtherQueue));
+        if (whilePainting)
+            src.onCell = [&] { stopped = std::make_unique<ServiceStopped>(m_cups->pid()); };
+        else
+            stopped = std::make_unique<ServiceStopped>(m_cups->pid());
+        events.waiting = true;
+        pressPrint(d, &failedOpen);
+        events.waiting = false;
+        stopped.reset();
+        queuedAfterwards = queuedJobNames(kOtherQueue);
+        jobsAfterwards = m_cups->jobs();
+        printed = pressPrint(d, &open);
+    });
+    m_entry.SpreadPreview(src, kKey, kTitle, QString(), QString(), 1, 0.5, 0.5, 0.5, 0.5, true, 1, QString());
+    QVERIFY(chosen);
+    QVERIFY(failedOpen);
+    QVERIFY2(events.ticks > 0, "the window's events stood still while the print waited");
+    QCOMPARE(boxes.texts(), QStringList{message});
+    QCOMPARE(boxes.boxes[0].icon, QStringLiteral("warn"));
+    QCOMPARE(queuedAfterwards, queuedBefore);
+    QCOMPARE(jobsAfterwards, before);
+    QVERIFY(printed);
+    QString pdf, name, queue;
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name, &queue));
+    QCOMPARE(name, kTitle);
+    QCOMPARE(queue, QLatin1String(kOtherQueue));
+    m_cups->stop(); // once every job is done
+    QCOMPARE(m_cups->jobs().size(), before.size() + 1);
+}
+
+// 프린터 설정 with the service stopped: the printer dialog comes while the window's events go
+// on, offering the file (Qt finds no queue at once instead of waiting). Once the service goes
+// on, it lists the queues again.
+void TestPrintQueue::printerDialogWithAServiceThatHangs()
+{
+    QVERIFY(m_cups->start().isEmpty());
+    BoxAnswerer boxes;
+    EventsWhileWaiting events;
+    QStringList whileStopped, afterwards;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        {
+            const ServiceStopped stopped(m_cups->pid());
+            onModal<QPrintDialog>([&](QPrintDialog *pd) {
+                events.waiting = false;
+                whileStopped = printerEntries(pd);
+            });
+            events.waiting = true;
+            QTest::mouseClick(d->Command4(), Qt::LeftButton);
+            events.waiting = false;
+        }
+        onModal<QPrintDialog>([&](QPrintDialog *pd) { afterwards = printerEntries(pd); });
+        QTest::mouseClick(d->Command4(), Qt::LeftButton);
+    });
+    QVERIFY2(events.ticks > 0, "the window's events stood still while the printer dialog was made");
+    QCOMPARE(whileStopped.size(), 1);
+    QVERIFY2(whileStopped[0].startsWith(QStringLiteral("파일로 인쇄")), qPrintable(whileStopped.join(", ")));
+    QVERIFY2(afterwards.contains(QLatin1String(kQueue)) && afterwards.contains(QLatin1String(kOtherQueue)),
+             qPrintable(afterwards.join(", ")));
+    QCOMPARE(boxes.texts(), QStringList());
+    m_cups->stop();
+}
+
+// A file picked in 프린터 설정 stays the output of its window, as a queue picked there stays
+// the output of the others: the next print of the window opens 프린터 설정 on that file and
+// prints into it (after asking, as the file is there now), while other windows print on the
+// queue. A queue picked for the window later takes its prints from then on.
+void TestPrintQueue::fileChoiceStaysWithItsWindow()
+{
+    QVERIFY(m_cups->start().isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/보고서.pdf");
+    const QString other = QStringLiteral("운행전표 검색"), again = QStringLiteral("차량별 수입지출 현황 3월");
+    BoxAnswerer boxes;
+    boxes.answer({QStringLiteral("Yes")});
+    const QStringList before = m_cups->jobs();
+    bool chosen = false, printed = false, open = false;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, QStringLiteral("파일로 인쇄"), file);
+        printed = chosen && pressPrint(d, &open);
+    });
+    QVERIFY(chosen);
+    QVERIFY(printed);
+    QVERIFY2(pdfText(file).contains(kTitle), qPrintable(pdfText(file)));
+    QCOMPARE(boxes.texts(), QStringList());
+
+    // Another window: on the queue; the file stays as it was.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray first = f.readAll();
+    f.close();
+    printed = false;
+    print([&](FrmSPPrint_PrintDlg *d) { printed = pressPrint(d, &open); }, QStringLiteral("FrmSlip_salesel"), other);
+    QVERIFY(printed);
+    QString pdf, name;
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
+    QCOMPARE(name, other);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), first);
+    f.close();
+
+    // The window again, straight to 인쇄 and then through 프린터 설정, which shows its file:
+    // into the file, each time after asking, as the file is there now.
+    const QStringList afterOther = m_cups->jobs();
+    const QString question = QStringLiteral("'%1' 파일이 이미 있습니다.\r\n이 파일을 인쇄한 내용으로 바꾸시겠습니까?").arg(file);
+    boxes.answer({QStringLiteral("Yes")});
+    for (const bool throughSetup : {false, true}) {
+        const QString title = again + (throughSetup ? QStringLiteral(" 2") : QString());
+        QString shown;
+        printed = false;
+        boxes.clear();
+        print([&](FrmSPPrint_PrintDlg *d) {
+            if (throughSetup)
+                shown = printerDialogShows(d);
+            printed = pressPrint(d, &open);
+        }, kKey, title);
+        if (throughSetup)
+            QVERIFY2(shown.startsWith(QStringLiteral("파일로 인쇄")) && shown.endsWith(QStringLiteral(" → ") + file),
+                     qPrintable(shown));
+        QVERIFY(printed);
+        QCOMPARE(boxes.texts(), QStringList{question});
+        QVERIFY2(pdfText(file).contains(title), qPrintable(pdfText(file)));
+        QCOMPARE(m_cups->jobs(), afterOther);
+    }
+
+    // A queue picked for the window: its prints go there, the file is left alone.
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray second = f.readAll();
+    f.close();
+    boxes.clear();
+    printed = false;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, QLatin1String(kOtherQueue));
+        printed = chosen && pressPrint(d, &open);
+    });
+    QVERIFY(chosen);
+    QVERIFY(printed);
+    QString queue;
+    QVERIFY(m_cups->waitForNewJob(afterOther, &pdf, &name, &queue));
+    QCOMPARE(queue, QLatin1String(kOtherQueue));
+    const QStringList afterQueue = m_cups->jobs();
+    QString shown;
+    printed = false;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        shown = printerDialogShows(d);
+        printed = pressPrint(d, &open);
+    });
+    QCOMPARE(shown, QLatin1String(kOtherQueue));
+    QVERIFY(printed);
+    QVERIFY(m_cups->waitForNewJob(afterQueue, &pdf, &name, &queue));
+    QCOMPARE(queue, QLatin1String(kOtherQueue));
+    QCOMPARE(name, kTitle);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), second);
+    QCOMPARE(boxes.texts(), QStringList());
     m_cups->stop();
 }
 
