@@ -11,15 +11,21 @@
 #include "core/AppStart.h"
 #include "platform/ChameleonButton.h"
 #include "platform/RegistryStore.h"
+#include "grid/FrmSPPrint_HeaderFooter.h"
 #include "grid/fpSpread.h"
+#include "grid/modSpreadPrint.h"
 #include "masterdata/FBCar_save.h"
 #include "slips/FrmSlip_exp.h"
 #include "slips/FrmSlip_sale.h"
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <atomic>
@@ -149,6 +155,10 @@ private slots:
     void focusMovedWhileComposing();
     void slipGridNote_data();
     void slipGridNote();
+    void headerFooterCell_data();
+    void headerFooterCell();
+    void editableViews_data();
+    void editableViews();
 };
 
 void TstIme::initTestCase()
@@ -389,6 +399,111 @@ void TstIme::slipGridNote()
     QCOMPARE(notes(), (QStringList{"1|야간운행", "2|검정"}));
     QCOMPARE(g->CellText(col, 1), QString("야간운행"));
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+void TstIme::headerFooterCell_data()
+{
+    QTest::addColumn<QString>("header"); // the header the editor opens with
+    QTest::newRow("empty cell") << QString();
+    QTest::newRow("cell with text") << QString("/lHead");
+}
+
+// The header and footer editor: 본사 typed into line 1's left part after a click on it. The
+// cell opens its editor for the first letter and the syllables go on in it (its font buttons,
+// widgets in cells, once made this endless); the typed text replaces the cell's text, Enter
+// keeps it and OK writes it into the header.
+void TstIme::headerFooterCell()
+{
+    QFETCH(QString, header);
+    gPrintProps.PrintHeader = header;
+    FrmSPPrint_HeaderFooter d;
+    showActive(&d);
+    QTableWidget *g = d.fpSpread1();
+    ImeLog log;
+    Received atView(g);
+    clickAt(g->viewport(), g->visualRect(g->model()->index(0, 0)).center());
+    QTRY_COMPARE(g->currentIndex(), g->model()->index(0, 0));
+    typeKeys("qhstk");
+    QTRY_VERIFY2(g->indexWidget(g->currentIndex()) && log.preeditOf(g->indexWidget(g->currentIndex())) == QString("사"),
+                 qPrintable(log.trace.join(' ')));
+    QVERIFY(g->indexWidget(g->currentIndex())->hasFocus());
+    pressKey("Return");
+    QTRY_COMPARE(d.CellText(0, 0), QString("본사"));
+    QCOMPARE(atView.commits, QStringList());
+    QCOMPARE(d.CellText(0, 1), QString());
+    clickInto(d.Command1());
+    QTRY_VERIFY(!d.isVisible());
+    QVERIFY2(gPrintProps.PrintHeader.contains("본사") && !gPrintProps.PrintHeader.contains("Head"),
+             qPrintable(gPrintProps.PrintHeader));
+}
+
+void TstIme::editableViews_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("table") << "table";
+    QTest::newRow("list") << "list";
+    QTest::newRow("tree") << "tree";
+    QTest::newRow("grid without an open editor") << "grid";
+}
+
+// Any table, list or tree whose rows take typed text, and the program's grid on a cell that
+// takes text while no editor is open on it: the first letter of 본사, typed on the view itself,
+// is kept, and the row below stays as it was.
+void TstIme::editableViews()
+{
+    QFETCH(QString, kind);
+    QWidget w;
+    auto *lay = new QVBoxLayout(&w);
+    QAbstractItemView *view = nullptr;
+    fpSpread *grid = nullptr;
+    if (kind == "table") {
+        auto *t = new QTableWidget(2, 1);
+        for (int r = 0; r < 2; ++r)
+            t->setItem(r, 0, new QTableWidgetItem(QString("row %1").arg(r + 1)));
+        view = t;
+    } else if (kind == "list") {
+        auto *l = new QListWidget;
+        for (int r = 0; r < 2; ++r) {
+            l->addItem(QString("row %1").arg(r + 1));
+            l->item(r)->setFlags(l->item(r)->flags() | Qt::ItemIsEditable);
+        }
+        view = l;
+    } else if (kind == "tree") {
+        auto *t = new QTreeWidget;
+        t->setColumnCount(1);
+        for (int r = 0; r < 2; ++r) {
+            auto *it = new QTreeWidgetItem(t, {QString("row %1").arg(r + 1)});
+            it->setFlags(it->flags() | Qt::ItemIsEditable);
+        }
+        view = t;
+    } else {
+        view = grid = new fpSpread;
+        grid->SetMaxCols(1);
+        grid->SetMaxRows(2);
+        for (int r = 1; r <= 2; ++r)
+            grid->SetText(1, r, QString("row %1").arg(r));
+    }
+    if (!grid)
+        view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    auto editor = [&]() -> QWidget * {
+        if (grid)
+            return grid->IsEditing() ? grid->editor() : nullptr;
+        return view->indexWidget(view->currentIndex());
+    };
+    lay->addWidget(view);
+    w.resize(300, 200);
+    showActive(&w);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTRY_VERIFY(view->hasFocus());
+    QVERIFY(!editor());
+    ImeLog log;
+    typeKeys("qhstk");
+    QTRY_VERIFY2(editor() && log.preeditOf(editor()) == QString("사"), qPrintable(log.trace.join(' ')));
+    QVERIFY(editor()->hasFocus());
+    pressKey("Return");
+    QTRY_COMPARE(view->model()->index(0, 0).data().toString(), QString("본사"));
+    QCOMPARE(view->model()->index(1, 0).data().toString(), QString("row 2"));
 }
 
 // The test needs a desktop of its own: unless it already runs on one, it starts itself again
