@@ -65,6 +65,7 @@ public:
     static int VbKeyCode(const QKeyEvent *e);
     static int VbShift(Qt::KeyboardModifiers m); // 1 Shift, 2 Ctrl, 4 Alt
 
+    using QTableView::edit;
     void SetActiveCell(int col, int row) override;
     void SetTopRow(int row) override;
     void SetLeftCol(int col) override;
@@ -142,7 +143,6 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *e) override;
     QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return currentIndex(); }
-    using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
