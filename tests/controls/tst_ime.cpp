@@ -6,7 +6,10 @@
 // the input method is in Hangul mode, and the next box is in Hangul mode again.
 #include "../masterdata/MasterFixture.h"
 #include "../slips/SlipFixture.h"
+#include "controls/DateBox.h"
+#include "controls/FrmCalendar.h"
 #include "controls/ImeGuard.h"
+#include "controls/VXDate.h"
 #include "controls/VXText.h"
 #include "core/AppStart.h"
 #include "platform/ChameleonButton.h"
@@ -17,8 +20,10 @@
 #include "masterdata/FBCar_save.h"
 #include "slips/FrmSlip_exp.h"
 #include "slips/FrmSlip_sale.h"
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -159,6 +164,8 @@ private slots:
     void headerFooterCell();
     void editableViews_data();
     void editableViews();
+    void calendarDropDown_data();
+    void calendarDropDown();
 };
 
 void TstIme::initTestCase()
@@ -504,6 +511,65 @@ void TstIme::editableViews()
     pressKey("Return");
     QTRY_COMPARE(view->model()->index(0, 0).data().toString(), QString("본사"));
     QCOMPARE(view->model()->index(1, 0).data().toString(), QString("row 2"));
+}
+
+void TstIme::calendarDropDown_data()
+{
+    QTest::addColumn<QString>("step"); // in the open calendar
+    QTest::addColumn<QString>("date"); // the box afterwards
+    QTest::newRow("click on the box below") << "click" << "2026-12-01";
+    QTest::newRow("Right, Alt+Up") << "Right alt+Up" << "2026-12-02";
+    QTest::newRow("digits 1 2, Right, Enter") << "1 2 Right moved Return" << "2026-12-02";
+}
+
+// The calendar of a date box, opened with Alt+Down, as X events: a click outside it reaches the
+// program, which closes it with the date as it was (the window system would hold that click
+// back from the windows behind a modal window); Alt+Up closes it, keeping the day moved to; the
+// digits typed into it change no year.
+void TstIme::calendarDropDown()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, date);
+    QWidget w;
+    auto *lay = new QVBoxLayout(&w);
+    auto *d = new VXDate;
+    auto *below = new QLineEdit;
+    lay->addWidget(d);
+    lay->addWidget(below);
+    w.resize(400, 200);
+    showActive(&w);
+    d->setText("2026-12-01");
+    clickInto(d->dateBox()->box());
+    QTRY_VERIFY(d->dateBox()->box()->hasFocus());
+    bool acted = false;
+    bool closed = false;
+    BoxAnswerer boxes;
+    boxes.onOtherModal([&](QWidget *m) {
+        auto *cal = qobject_cast<FrmCalendar *>(m);
+        if (acted || !cal || !cal->isActiveWindow())
+            return;
+        acted = true;
+        for (const QString &key : step.split(' ')) {
+            if (key == "click") {
+                clickInto(below);
+            } else if (key == "moved") {
+                // The keys before have arrived: the day has moved.
+                (void)QTest::qWaitFor([&] { return cal->MonthView1->selectedDate() != QDate(2026, 12, 1); });
+            } else {
+                pressKey(key);
+            }
+        }
+        closed = QTest::qWaitFor([&] { return !cal->isVisible(); });
+        if (!closed)
+            QTest::keyClick(cal, Qt::Key_Escape);
+    });
+    pressKey("alt+Down");
+    QTRY_VERIFY(acted);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(closed, "the calendar stayed open");
+    QCOMPARE(d->Text(), date);
+    QTRY_VERIFY(d->dateBox()->box()->hasFocus());
+    QCOMPARE(below->text(), QString());
 }
 
 // The test needs a desktop of its own: unless it already runs on one, it starts itself again
