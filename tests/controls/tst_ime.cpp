@@ -3,7 +3,9 @@
 // the real windows. A click or a wheel that moves the focus while a syllable is being composed
 // leaves that syllable once, in the box where it was typed, also when the save that the click
 // starts waits seconds for another computer; a box for Latin letters takes Latin letters while
-// the input method is in Hangul mode, and the next box is in Hangul mode again.
+// the input method is in Hangul mode, and the next box is in Hangul mode again. A table, list,
+// tree or grid cell takes Hangul from its first letter. The calendar of a date box closes on a
+// click outside it and takes no typed year.
 #include "../masterdata/MasterFixture.h"
 #include "../slips/SlipFixture.h"
 #include "controls/DateBox.h"
