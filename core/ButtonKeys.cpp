@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 
 namespace {
@@ -12,12 +13,14 @@ bool spaceWithModifier(const QKeyEvent *e)
     return e->key() == Qt::Key_Space && (e->modifiers() & held);
 }
 
-// The controls that Space ticks or presses: buttons of every kind, and a list whose current
-// row has a tick box.
+// The controls that Space ticks, presses or opens: buttons of every kind, a drop-down list
+// without a text field, and a list whose current row has a tick box.
 bool spaceActs(QObject *o)
 {
     if (qobject_cast<QAbstractButton *>(o))
         return true;
+    if (auto *combo = qobject_cast<QComboBox *>(o))
+        return !combo->isEditable();
     auto *view = qobject_cast<QAbstractItemView *>(o);
     if (!view)
         return false;

@@ -1,6 +1,7 @@
-// Space alone ticks a check box, picks an option button, presses a button and ticks a list row;
-// Space with Shift (the input method's Hangul switch where text is typed), Ctrl or Alt does none
-// of it. Keys sent to the real windows of the program set up as the program sets itself up.
+// Space alone ticks a check box, picks an option button, presses a button, opens a drop-down
+// list and ticks a list row; Space with Shift (the input method's Hangul switch where text is
+// typed), Ctrl or Alt does none of it. Keys sent to the real windows of the program, set up as
+// the program sets itself up.
 #include "MasterFixture.h"
 #include "core/AppStart.h"
 #include "grid/FrmFindFldList.h"
@@ -8,7 +9,9 @@
 #include "grid/modSpreadPrint.h"
 #include "masterdata/FBCar_save.h"
 #include "platform/RegistryStore.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,6 +88,7 @@ void TstSpaceKeys::everyKind_data()
     QTest::newRow("option button") << "option";
     QTest::newRow("button") << "button";
     QTest::newRow("list row with a tick box") << "list";
+    QTest::newRow("drop-down list") << "drop-down";
 }
 
 // Each kind of control on a window of the program: Shift, Ctrl and Alt with Space leave it as it
@@ -98,7 +102,16 @@ void TstSpaceKeys::everyKind()
     std::unique_ptr<QWidget> window;
     QWidget *target = nullptr;
     std::function<bool()> acted;
-    if (kind == "list") {
+    if (kind == "drop-down") {
+        addOffice(1, "본사");
+        addOffice(2, "지점");
+        LoadAreaPartNames();
+        auto *w = new FBCar_save;
+        window.reset(w);
+        w->SetFormMode(1, nullptr, "1");
+        target = w->cmbAreaPart;
+        acted = [w] { return w->cmbAreaPart->view()->isVisible(); };
+    } else if (kind == "list") {
         auto *w = new FrmFindFldList;
         window.reset(w);
         w->SetParentName("tst");
@@ -129,6 +142,8 @@ void TstSpaceKeys::everyKind()
     }
     QTest::keyClick(target, Qt::Key_Space);
     QVERIFY(acted());
+    if (auto *combo = qobject_cast<QComboBox *>(target))
+        combo->hidePopup();
 }
 
 QTEST_MAIN(TstSpaceKeys)
