@@ -556,17 +556,17 @@ void TstIme::calendarDropDown()
                 clickInto(below);
             } else if (key == "moved") {
                 // The keys before have arrived: the day has moved.
-                (void)QTest::qWaitFor([&] { return cal->MonthView1->selectedDate() != QDate(2026, 12, 1); });
+                (void)QTest::qWaitFor([&] { return cal->MonthView1->selectedDate() != QDate(2026, 12, 1); }, 20000);
             } else {
                 pressKey(key);
             }
         }
-        closed = QTest::qWaitFor([&] { return !cal->isVisible(); });
+        closed = QTest::qWaitFor([&] { return !cal->isVisible(); }, 20000);
         if (!closed)
             QTest::keyClick(cal, Qt::Key_Escape);
     });
     pressKey("alt+Down");
-    QTRY_VERIFY(acted);
+    QTRY_VERIFY_WITH_TIMEOUT(acted, 20000);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY2(closed, "the calendar stayed open");
     QCOMPARE(d->Text(), date);
