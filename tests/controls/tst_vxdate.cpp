@@ -591,11 +591,13 @@ void TstVXDate::calendarClosesAsList_data()
     QTest::newRow("click on the box below") << "click-after" << "2026-12-01";
     QTest::newRow("Right, click on the box above") << "right click-before" << "2026-12-01";
     QTest::newRow("digits 1 2, Enter") << "1 2 settled enter" << "2026-12-01";
+    QTest::newRow("Right, another window comes forward") << "right activate" << "2026-12-01";
 }
 
 // The calendar opened with Alt+Down is a drop-down of its box: Alt+Up and Alt+Down close it,
-// keeping the day the arrows moved to (the box's date when they moved to none); a click outside
-// closes it, the date as it was and the click going no further; typed digits change no year.
+// keeping the day the arrows moved to (the box's date when they moved to none); a click outside,
+// or another window coming forward, closes it with the date as it was, the click going no
+// further; typed digits change no year.
 void TstVXDate::calendarClosesAsList()
 {
     QFETCH(QString, steps);
@@ -628,6 +630,8 @@ void TstVXDate::calendarClosesAsList()
                                          [](QLabel *l) { return l->isVisible(); }));
             else if (step == "click-after" || step == "click-before")
                 QTest::mouseClick(step == "click-after" ? h->after : h->before, Qt::LeftButton);
+            else if (step == "activate")
+                QTRY_VERIFY((h->window.activateWindow(), !w->isVisible()));
             else
                 QTest::keyClicks(f, step);
         }
