@@ -240,7 +240,7 @@ void DateBox::MoveDay(int step)
 
 void DateBox::OpenCalendar()
 {
-    FrmCalendar picker(window());
+    FrmCalendar picker; // no parent window: a click on the window behind reaches the program
     const QString before = m_box->text();
     picker.setText(before);
     const int fw = m_box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_box);

@@ -1,10 +1,16 @@
 #pragma once
+#include <QDate>
 #include <QDialog>
 
 class QCalendarWidget;
 
 // The modal date picker "날짜 선택" of the date boxes: one month calendar; a click on a day or
-// Enter picks, Esc or the close box leaves the start date.
+// Enter picks, Esc or the close box leaves the start date. It is a drop-down of its date box:
+// Alt+Up and Alt+Down close it, keeping the day the keys moved to (the start date when they
+// moved to none), and a click anywhere outside it closes it as Esc does, that click going no
+// further. Typed digits change nothing: the calendar has no hidden date editor.
+// It is opened without a parent window: modal to the program through its own watch of the
+// mouse, not the window system's, which would swallow the click outside before the program saw it.
 class FrmCalendar : public QDialog
 {
     Q_OBJECT
@@ -18,8 +24,13 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 private:
     void pick(const QDate &d);
+    void closeAsList();
     QString m_text;
+    QDate m_start; // the day shown at the start
 };

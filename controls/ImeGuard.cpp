@@ -1,4 +1,5 @@
 #include "controls/ImeGuard.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -22,6 +23,12 @@ protected:
         switch (e->type()) {
         case QEvent::InputMethod:
             return inputMethod(o, static_cast<QInputMethodEvent *>(e));
+        case QEvent::Show:
+            // The cell editor being opened for a composition takes the focus as a popup takes
+            // it, before its view gives it the focus in the way that finishes the composition.
+            if (m_opening && o->isWidgetType() && m_opening->isAncestorOf(static_cast<QWidget *>(o)))
+                static_cast<QWidget *>(o)->setFocus(Qt::PopupFocusReason);
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::TabletPress:
@@ -53,6 +60,40 @@ protected:
     }
 
 private:
+    // A grid, table, list or tree whose cells open an editor on a typed key gets the first key
+    // of a composition itself, as the input method's text: the input method composes on the
+    // view. Qt's view then opens the cell editor and moves the focus into it in the way that
+    // finishes and resets the composition, so the first letter is lost; with widgets in cells
+    // the finished text even comes back to the view, which opens the editor again, endlessly.
+    // Here the view opens the editor, the editor takes the focus with the composition still
+    // open and gets the text, and the composition goes on in the editor.
+    bool toCellEditor(QObject *o, QInputMethodEvent *e)
+    {
+        auto *view = qobject_cast<QAbstractItemView *>(o);
+        if (!view || m_opening || !view->hasFocus() || (e->commitString().isEmpty() && e->preeditString().isEmpty()))
+            return false;
+        const QModelIndex cell = view->currentIndex();
+        if (!cell.isValid())
+            return false;
+        if (QWidget *w = view->indexWidget(cell)) {
+            if (!w->testAttribute(Qt::WA_InputMethodEnabled))
+                return false; // a widget in the cell that takes no text, such as a button
+            w->setFocus(Qt::PopupFocusReason);
+        } else {
+            const Qt::ItemFlags editable = Qt::ItemIsEditable | Qt::ItemIsEnabled;
+            if (!(view->editTriggers() & QAbstractItemView::AnyKeyPressed) || (cell.flags() & editable) != editable)
+                return false;
+            m_opening = view;
+            view->edit(cell);
+            m_opening = nullptr;
+        }
+        QWidget *editor = QApplication::focusWidget();
+        if (!editor || !view->isAncestorOf(editor))
+            return false;
+        QCoreApplication::sendEvent(editor, e);
+        return true;
+    }
+
     bool inputMethod(QObject *o, QInputMethodEvent *e)
     {
         const bool empty = e->commitString().isEmpty() && e->preeditString().isEmpty();
@@ -62,6 +103,8 @@ private:
             if (copy)
                 return true;
         }
+        if (toCellEditor(o, e))
+            return true;
         if (m_finishing && o == m_composer && e->commitString() == m_preedit)
             m_committed = true;
         if (!empty) {
@@ -89,6 +132,7 @@ private:
             m_lateCopy = text;
     }
 
+    QPointer<QAbstractItemView> m_opening; // the view opening a cell editor for a composition
     QPointer<QObject> m_composer;
     QString m_preedit;
     QString m_finished; // the composition just committed whole, until the next key, press or text

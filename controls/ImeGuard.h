@@ -8,6 +8,8 @@ class QApplication;
 // the focus when it arrives, which may be seconds later when the press started a slow save; that
 // late copy is dropped, so the text lands once. The same holds for every other focus move that
 // finishes a composition (the mouse wheel over a list, the program's own moves).
+// A composition begun on a grid, table, list or tree whose cell opens an editor on a typed key
+// goes on in that cell's editor, from its first letter.
 namespace ImeGuard {
 
 // Installs the guard on the application; calling it again does nothing.

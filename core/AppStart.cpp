@@ -1,4 +1,5 @@
 #include "core/AppStart.h"
+#include "core/ButtonKeys.h"
 #include "platform/AppLook.h"
 #include <QApplication>
 
@@ -7,4 +8,5 @@ void PrepareApplication(QApplication &app)
     app.setApplicationName(QStringLiteral("Pelmora"));
     app.setApplicationVersion(QStringLiteral(PELMORA_VERSION));
     AppLook::Prepare(app);
+    ButtonKeys::Install();
 }

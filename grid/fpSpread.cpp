@@ -39,6 +39,14 @@ public:
         if (role == Qt::EditRole) return g->CellText(i.column() + 1, i.row() + 1);
         return QVariant();
     }
+    // A cell that takes typed text says so: while no editor is open the grid then takes an
+    // input method's text for it, which opens the editor (ImeGuard, edit() below).
+    Qt::ItemFlags flags(const QModelIndex &i) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(i);
+        if (i.isValid() && g->canEdit(i.column() + 1, i.row() + 1)) f |= Qt::ItemIsEditable;
+        return f;
+    }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (role != Qt::DisplayRole) return QVariant();
@@ -225,7 +233,8 @@ fpSpread::fpSpread(QWidget *parent) : QTableView(parent)
     m_vHeader->setSectionResizeMode(QHeaderView::Fixed);
     m_hHeader->setSectionResizeMode(QHeaderView::Interactive);
     setShowGrid(false);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Typing opens the cell editor; the grid's own key handling does it, not Qt's.
+    setEditTriggers(QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
     setTabKeyNavigation(false);
@@ -472,6 +481,18 @@ bool fpSpread::canEdit(int col, int row) const
     if (t != Spread::CellTypeEdit && t != Spread::CellTypeNumber) return false;
     if (IsLocked(col, row) && Protect()) return false;
     return !HasFormulaAt(col, row);
+}
+
+// Qt's own cell editors never open. Editing the active cell for a typed key (the first letter
+// of an input method's composition, see ImeGuard) opens the grid's editor, empty, as a typed
+// character opens it.
+bool fpSpread::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger != AllEditTriggers && trigger != AnyKeyPressed) return QTableView::edit(index, trigger, event);
+    if (IsEditing() || index.column() + 1 != ActiveCol() || index.row() + 1 != ActiveRow()) return false;
+    const QString empty;
+    openEditor(&empty);
+    return IsEditing();
 }
 
 void fpSpread::openEditor(const QString *replaceWith)

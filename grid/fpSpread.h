@@ -66,6 +66,7 @@ public:
     static int VbKeyCode(const QKeyEvent *e);
     static int VbShift(Qt::KeyboardModifiers m); // 1 Shift, 2 Ctrl, 4 Alt
 
+    using QTableView::edit;
     void SetActiveCell(int col, int row) override;
     void SetTopRow(int row) override;
     void SetLeftCol(int col) override;
@@ -143,6 +144,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *e) override;
     QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return currentIndex(); }
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     friend class SpreadItemModel;

@@ -3,23 +3,36 @@
 // the real windows. A click or a wheel that moves the focus while a syllable is being composed
 // leaves that syllable once, in the box where it was typed, also when the save that the click
 // starts waits seconds for another computer; a box for Latin letters takes Latin letters while
-// the input method is in Hangul mode, and the next box is in Hangul mode again.
+// the input method is in Hangul mode, and the next box is in Hangul mode again. A table, list,
+// tree or grid cell takes Hangul from its first letter. The calendar of a date box closes on a
+// click outside it and takes no typed year.
 #include "../masterdata/MasterFixture.h"
 #include "../slips/SlipFixture.h"
+#include "controls/DateBox.h"
+#include "controls/FrmCalendar.h"
 #include "controls/ImeGuard.h"
+#include "controls/VXDate.h"
 #include "controls/VXText.h"
 #include "core/AppStart.h"
 #include "platform/ChameleonButton.h"
 #include "platform/RegistryStore.h"
+#include "grid/FrmSPPrint_HeaderFooter.h"
 #include "grid/fpSpread.h"
+#include "grid/modSpreadPrint.h"
 #include "masterdata/FBCar_save.h"
 #include "slips/FrmSlip_exp.h"
 #include "slips/FrmSlip_sale.h"
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <atomic>
@@ -149,6 +162,12 @@ private slots:
     void focusMovedWhileComposing();
     void slipGridNote_data();
     void slipGridNote();
+    void headerFooterCell_data();
+    void headerFooterCell();
+    void editableViews_data();
+    void editableViews();
+    void calendarDropDown_data();
+    void calendarDropDown();
 };
 
 void TstIme::initTestCase()
@@ -389,6 +408,170 @@ void TstIme::slipGridNote()
     QCOMPARE(notes(), (QStringList{"1|야간운행", "2|검정"}));
     QCOMPARE(g->CellText(col, 1), QString("야간운행"));
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+void TstIme::headerFooterCell_data()
+{
+    QTest::addColumn<QString>("header"); // the header the editor opens with
+    QTest::newRow("empty cell") << QString();
+    QTest::newRow("cell with text") << QString("/lHead");
+}
+
+// The header and footer editor: 본사 typed into line 1's left part after a click on it. The
+// cell opens its editor for the first letter and the syllables go on in it (its font buttons,
+// widgets in cells, once made this endless); the typed text replaces the cell's text, Enter
+// keeps it and OK writes it into the header.
+void TstIme::headerFooterCell()
+{
+    QFETCH(QString, header);
+    gPrintProps.PrintHeader = header;
+    FrmSPPrint_HeaderFooter d;
+    showActive(&d);
+    QTableWidget *g = d.fpSpread1();
+    ImeLog log;
+    Received atView(g);
+    clickAt(g->viewport(), g->visualRect(g->model()->index(0, 0)).center());
+    QTRY_COMPARE(g->currentIndex(), g->model()->index(0, 0));
+    typeKeys("qhstk");
+    QTRY_VERIFY2(g->indexWidget(g->currentIndex()) && log.preeditOf(g->indexWidget(g->currentIndex())) == QString("사"),
+                 qPrintable(log.trace.join(' ')));
+    QVERIFY(g->indexWidget(g->currentIndex())->hasFocus());
+    pressKey("Return");
+    QTRY_COMPARE(d.CellText(0, 0), QString("본사"));
+    QCOMPARE(atView.commits, QStringList());
+    QCOMPARE(d.CellText(0, 1), QString());
+    clickInto(d.Command1());
+    QTRY_VERIFY(!d.isVisible());
+    QVERIFY2(gPrintProps.PrintHeader.contains("본사") && !gPrintProps.PrintHeader.contains("Head"),
+             qPrintable(gPrintProps.PrintHeader));
+}
+
+void TstIme::editableViews_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("table") << "table";
+    QTest::newRow("list") << "list";
+    QTest::newRow("tree") << "tree";
+    QTest::newRow("grid without an open editor") << "grid";
+}
+
+// Any table, list or tree whose rows take typed text, and the program's grid on a cell that
+// takes text while no editor is open on it: the first letter of 본사, typed on the view itself,
+// is kept, and the row below stays as it was.
+void TstIme::editableViews()
+{
+    QFETCH(QString, kind);
+    QWidget w;
+    auto *lay = new QVBoxLayout(&w);
+    QAbstractItemView *view = nullptr;
+    fpSpread *grid = nullptr;
+    if (kind == "table") {
+        auto *t = new QTableWidget(2, 1);
+        for (int r = 0; r < 2; ++r)
+            t->setItem(r, 0, new QTableWidgetItem(QString("row %1").arg(r + 1)));
+        view = t;
+    } else if (kind == "list") {
+        auto *l = new QListWidget;
+        for (int r = 0; r < 2; ++r) {
+            l->addItem(QString("row %1").arg(r + 1));
+            l->item(r)->setFlags(l->item(r)->flags() | Qt::ItemIsEditable);
+        }
+        view = l;
+    } else if (kind == "tree") {
+        auto *t = new QTreeWidget;
+        t->setColumnCount(1);
+        for (int r = 0; r < 2; ++r) {
+            auto *it = new QTreeWidgetItem(t, {QString("row %1").arg(r + 1)});
+            it->setFlags(it->flags() | Qt::ItemIsEditable);
+        }
+        view = t;
+    } else {
+        view = grid = new fpSpread;
+        grid->SetMaxCols(1);
+        grid->SetMaxRows(2);
+        for (int r = 1; r <= 2; ++r)
+            grid->SetText(1, r, QString("row %1").arg(r));
+    }
+    if (!grid)
+        view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    auto editor = [&]() -> QWidget * {
+        if (grid)
+            return grid->IsEditing() ? grid->editor() : nullptr;
+        return view->indexWidget(view->currentIndex());
+    };
+    lay->addWidget(view);
+    w.resize(300, 200);
+    showActive(&w);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTRY_VERIFY(view->hasFocus());
+    QVERIFY(!editor());
+    ImeLog log;
+    typeKeys("qhstk");
+    QTRY_VERIFY2(editor() && log.preeditOf(editor()) == QString("사"), qPrintable(log.trace.join(' ')));
+    QVERIFY(editor()->hasFocus());
+    pressKey("Return");
+    QTRY_COMPARE(view->model()->index(0, 0).data().toString(), QString("본사"));
+    QCOMPARE(view->model()->index(1, 0).data().toString(), QString("row 2"));
+}
+
+void TstIme::calendarDropDown_data()
+{
+    QTest::addColumn<QString>("step"); // in the open calendar
+    QTest::addColumn<QString>("date"); // the box afterwards
+    QTest::newRow("click on the box below") << "click" << "2026-12-01";
+    QTest::newRow("Right, Alt+Up") << "Right alt+Up" << "2026-12-02";
+    QTest::newRow("digits 1 2, Right, Enter") << "1 2 Right moved Return" << "2026-12-02";
+}
+
+// The calendar of a date box, opened with Alt+Down, as X events: a click outside it reaches the
+// program, which closes it with the date as it was (the window system would hold that click
+// back from the windows behind a modal window); Alt+Up closes it, keeping the day moved to; the
+// digits typed into it change no year.
+void TstIme::calendarDropDown()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, date);
+    QWidget w;
+    auto *lay = new QVBoxLayout(&w);
+    auto *d = new VXDate;
+    auto *below = new QLineEdit;
+    lay->addWidget(d);
+    lay->addWidget(below);
+    w.resize(400, 200);
+    showActive(&w);
+    d->setText("2026-12-01");
+    clickInto(d->dateBox()->box());
+    QTRY_VERIFY(d->dateBox()->box()->hasFocus());
+    bool acted = false;
+    bool closed = false;
+    BoxAnswerer boxes;
+    boxes.onOtherModal([&](QWidget *m) {
+        auto *cal = qobject_cast<FrmCalendar *>(m);
+        if (acted || !cal || !cal->isActiveWindow())
+            return;
+        acted = true;
+        for (const QString &key : step.split(' ')) {
+            if (key == "click") {
+                clickInto(below);
+            } else if (key == "moved") {
+                // The keys before have arrived: the day has moved.
+                (void)QTest::qWaitFor([&] { return cal->MonthView1->selectedDate() != QDate(2026, 12, 1); }, 20000);
+            } else {
+                pressKey(key);
+            }
+        }
+        closed = QTest::qWaitFor([&] { return !cal->isVisible(); }, 20000);
+        if (!closed)
+            QTest::keyClick(cal, Qt::Key_Escape);
+    });
+    pressKey("alt+Down");
+    QTRY_VERIFY_WITH_TIMEOUT(acted, 20000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(closed, "the calendar stayed open");
+    QCOMPARE(d->Text(), date);
+    QTRY_VERIFY(d->dateBox()->box()->hasFocus());
+    QCOMPARE(below->text(), QString());
 }
 
 // The test needs a desktop of its own: unless it already runs on one, it starts itself again

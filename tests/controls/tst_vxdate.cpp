@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QLabel>
 #include <QToolButton>
 
 class TstVXDate : public QObject
@@ -65,6 +66,8 @@ private slots:
     void spinnerSteps();
     void advLayout();
     void calendarStartText();
+    void calendarClosesAsList_data();
+    void calendarClosesAsList();
 };
 
 void TstVXDate::textProperty_data()
@@ -575,6 +578,71 @@ void TstVXDate::calendarStartText()
     QCOMPARE(b.Text(), QString());
     QCOMPARE(b.MonthView1->selectedDate(), QDate(2024, 5, 15));
     QCOMPARE(b.windowTitle(), QString("날짜 선택"));
+}
+
+void TstVXDate::calendarClosesAsList_data()
+{
+    QTest::addColumn<QString>("steps"); // in the open calendar, after Alt+Down opened it
+    QTest::addColumn<QString>("date");  // the box afterwards
+    QTest::newRow("Alt+Up") << "alt-up" << "2026-12-01";
+    QTest::newRow("Alt+Down") << "alt-down" << "2026-12-01";
+    QTest::newRow("Right, Alt+Up") << "right alt-up" << "2026-12-02";
+    QTest::newRow("Left, Alt+Down") << "left alt-down" << "2026-11-30";
+    QTest::newRow("click on the box below") << "click-after" << "2026-12-01";
+    QTest::newRow("Right, click on the box above") << "right click-before" << "2026-12-01";
+    QTest::newRow("digits 1 2, Enter") << "1 2 settled enter" << "2026-12-01";
+    QTest::newRow("Right, another window comes forward") << "right activate" << "2026-12-01";
+}
+
+// The calendar opened with Alt+Down is a drop-down of its box: Alt+Up and Alt+Down close it,
+// keeping the day the arrows moved to (the box's date when they moved to none); a click outside,
+// or another window coming forward, closes it with the date as it was, the click going no
+// further; typed digits change no year.
+void TstVXDate::calendarClosesAsList()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, date);
+    make();
+    d->setText("2026-12-01");
+    tabInto();
+    log.clear();
+    int opened = 0;
+    bool stayedOpen = false;
+    BoxAnswerer boxes;
+    boxes.onOtherModal([&](QWidget *w) {
+        if (++opened > 1) { // still open after the steps
+            stayedOpen = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+            return;
+        }
+        QVERIFY(qobject_cast<FrmCalendar *>(w));
+        for (const QString &step : steps.split(' ')) {
+            QWidget *f = QApplication::focusWidget();
+            QVERIFY(f && f->window() == w);
+            if (step == "alt-up" || step == "alt-down")
+                QTest::keyClick(f, step == "alt-up" ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+            else if (step == "right" || step == "left")
+                QTest::keyClick(f, step == "right" ? Qt::Key_Right : Qt::Key_Left);
+            else if (step == "enter")
+                QTest::keyClick(f, Qt::Key_Return);
+            else if (step == "settled") // the calendar shows no typed date waiting to be taken
+                QTRY_VERIFY(std::none_of(w->findChildren<QLabel *>().cbegin(), w->findChildren<QLabel *>().cend(),
+                                         [](QLabel *l) { return l->isVisible(); }));
+            else if (step == "click-after" || step == "click-before")
+                QTest::mouseClick(step == "click-after" ? h->after : h->before, Qt::LeftButton);
+            else if (step == "activate")
+                QTRY_VERIFY((h->window.activateWindow(), !w->isVisible()));
+            else
+                QTest::keyClicks(f, step);
+        }
+    });
+    QTest::keyClick(box(), Qt::Key_Down, Qt::AltModifier);
+    settle();
+    QCOMPARE(opened, 1);
+    QVERIFY(!stayedOpen);
+    QCOMPARE(d->Text(), date);
+    QCOMPARE(log.contains("DateClick"), date != "2026-12-01");
+    QTRY_COMPARE(QApplication::focusWidget(), box());
 }
 
 QTEST_MAIN(TstVXDate)

@@ -54,6 +54,8 @@ private slots:
     void pickerSpinnerAndCalendar();
     void pickerInvalidBoxRefusesButtons();
     void pickerCloseKeepsCallerDates();
+    void calendarClosesAsList_data();
+    void calendarClosesAsList();
 };
 
 void TstVXTerm::presetsOfTheHost()
@@ -475,6 +477,59 @@ void TstVXTerm::pickerCloseKeepsCallerDates()
     QVERIFY(!p.isVisible());
     QVERIFY(!p.OK());
     QCOMPARE(p.Text1() + " " + p.Text2(), QString("2024-02-10 2024-02-29"));
+}
+
+void TstVXTerm::calendarClosesAsList_data()
+{
+    QTest::addColumn<int>("half");
+    QTest::addColumn<QString>("step"); // in the calendar opened with Alt+Down
+    QTest::addColumn<QString>("date"); // that half afterwards
+    QTest::newRow("start, Alt+Up") << 0 << "alt-up" << "2024-03-01";
+    QTest::newRow("end, Alt+Down") << 1 << "alt-down" << "2024-03-15";
+    QTest::newRow("end, Left, Alt+Up") << 1 << "left alt-up" << "2024-03-14";
+    QTest::newRow("start, click on the box after") << 0 << "click" << "2024-03-01";
+    QTest::newRow("end, Right, click on the box before") << 1 << "right click" << "2024-03-15";
+}
+
+// Each half of the period box: the calendar opened with Alt+Down closes on Alt+Up or Alt+Down,
+// keeping the day the arrows moved to, and on a click outside it with the date as it was; the
+// other half keeps its date.
+void TstVXTerm::calendarClosesAsList()
+{
+    QFETCH(int, half);
+    QFETCH(QString, step);
+    QFETCH(QString, date);
+    make();
+    t->setText1("2024-03-01");
+    t->setText2("2024-03-15");
+    box(half)->setFocus();
+    settle();
+    QCOMPARE(QApplication::focusWidget(), box(half));
+    int opened = 0;
+    BoxAnswerer boxes;
+    boxes.onOtherModal([&](QWidget *w) {
+        if (++opened > 1) { // still open after the steps
+            QTest::keyClick(w, Qt::Key_Escape);
+            return;
+        }
+        QVERIFY(qobject_cast<FrmCalendar *>(w));
+        for (const QString &s : step.split(' ')) {
+            QWidget *f = QApplication::focusWidget();
+            QVERIFY(f && f->window() == w);
+            if (s == "alt-up" || s == "alt-down")
+                QTest::keyClick(f, s == "alt-up" ? Qt::Key_Up : Qt::Key_Down, Qt::AltModifier);
+            else if (s == "left" || s == "right")
+                QTest::keyClick(f, s == "left" ? Qt::Key_Left : Qt::Key_Right);
+            else
+                QTest::mouseClick(half == 0 ? h->after : h->before, Qt::LeftButton);
+        }
+    });
+    QTest::keyClick(box(half), Qt::Key_Down, Qt::AltModifier);
+    settle();
+    QCOMPARE(opened, 1);
+    QCOMPARE(half == 0 ? t->Text1() : t->Text2(), date);
+    QCOMPARE(half == 0 ? t->Text2() : t->Text1(), QString(half == 0 ? "2024-03-15" : "2024-03-01"));
+    QTRY_COMPARE(QApplication::focusWidget(), box(half));
 }
 
 QTEST_MAIN(TstVXTerm)
