@@ -2,6 +2,8 @@
 // every cell left is in the database at once, refused input leaves the cell and the database
 // as they were, lines and slips are deleted, a slip is found again in its list, printed to PDF
 // and exported to Excel.
+#include "BusyWaits.h"
+#include "EventOrder.h"
 #include "SlipFixture.h"
 #include "../grid/tst_printkit.h"
 #include "../grid/xls_read.h"
@@ -92,7 +94,8 @@ template <class W> W *openShown()
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     QApplication::setActiveWindow(w);
-    QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w))
+        QTest::qFail("the window was never shown", __FILE__, __LINE__);
     return w;
 }
 
@@ -183,9 +186,10 @@ void TstSlipWindows::cleanup()
 
 QStringList TstSlipWindows::notices() const
 {
-    QTest::qWait(200);
     QStringList out;
-    for (const QString &line : TestEnv::noticeLines(m_noticeLog, 0, 1))
+    if (!eventorder::runQueued())
+        return {"(the event loop never came round)"};
+    for (const QString &line : TestEnv::noticeLines(m_noticeLog))
         out << line.left(line.lastIndexOf("/T")); // the text, without its "/T<ms>"
     return out;
 }
@@ -826,18 +830,15 @@ void TstSlipWindows::busyNewSlipWaitsOnce()
     FocusReturn focusBack(w);
     auto other = f->other();
     other->exec("BEGIN EXCLUSIVE");
-    const int wait = 600;
-    f->setBusyWait(wait);
-    QElapsedTimer t;
-    t.start();
-    edit(g, 3, 1, "700");
-    const qint64 took = t.elapsed();
+    {
+        const BusyWaits waits(gConn->handle(), 30000);
+        edit(g, 3, 1, "700");
+        QCOMPARE(waits.count(), 1);
+    }
     other->exec("ROLLBACK");
-    f->setBusyWait(30000);
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY2(boxes.boxes[0].text.startsWith("자료를 저장하는 중 오류가 발생했습니다."), qPrintable(boxes.boxes[0].text));
     QVERIFY(boxes.boxes[0].text.contains("다른 컴퓨터에서 자료를 저장하는 중"));
-    QVERIFY2(took < 2 * wait, qPrintable(QString::number(took)));
     QCOMPARE(g->CellText(3, 1), QString());
     QCOMPARE(w->SlipNo(), 0LL);
     QCOMPARE(f->count("SELECT COUNT(*) FROM " + w->Store().masterTable()), 1LL);
