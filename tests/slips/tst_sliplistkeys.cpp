@@ -1,6 +1,7 @@
 // The keyboard in the slip windows as the main window holds them: F3 into the list's period
 // and typed dates, the office list opened and left by Tab or a function key, and Alt+letter
 // that is no access key in the entry grid, the database read back.
+#include "EventOrder.h"
 #include "RealKeys.h"
 #include "SlipFixture.h"
 #include "../grid/tst_printkit.h"
@@ -242,7 +243,7 @@ void TstSlipListKeys::altLetterTypesNothing()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
     QVERIFY(!g->IsEditing() || g->editor()->text().isEmpty());
     realkeys::key(Qt::Key_Return);
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     QCOMPARE(g->CellText(textCol, 1), QString());
     QCOMPARE(f->count("SELECT COUNT(*) FROM " + st.lineTable()), 0LL);
     QCOMPARE(f->count("SELECT COUNT(*) FROM " + st.masterTable()), 0LL);
