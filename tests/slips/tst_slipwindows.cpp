@@ -4,6 +4,7 @@
 // and exported to Excel.
 #include "BusyWaits.h"
 #include "EventOrder.h"
+#include "MainDesk.h"
 #include "SlipFixture.h"
 #include "../grid/tst_printkit.h"
 #include "../grid/xls_read.h"
@@ -1090,15 +1091,10 @@ void TstSlipWindows::printAndExport()
 void TstSlipWindows::openedFromMainWindow()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    gDBPath = f->env.home() + "/DBS";
-    gDBFile = f->env.dbFile();
-    gCSType = 0;
     qputenv("PELMORA_QUIET", "1");
-    RegisterSlipWindows();
-    ShowMainWindow();
-    QPointer<frmMain> m = MainWindow();
-    QVERIFY(m);
-    QVERIFY(QTest::qWaitForWindowExposed(m));
+    MainDesk d;
+    QVERIFY(d.open());
+    frmMain *m = d.m;
     // The toolbar opens the trip slip, the menu the travel-expense slip.
     for (const char *name : {"tb_운행전표", "tb_여비지출", "mnu2_1_0", "mnu2_1_1"}) {
         QAction *a = m->findChild<QAction *>(QString::fromUtf8(name));
@@ -1115,7 +1111,7 @@ void TstSlipWindows::openedFromMainWindow()
     QVERIFY(qobject_cast<QMdiSubWindow *>(exp->parentWidget()));
     BoxAnswerer boxes;
     edit(exp->spList, 3, 1, "4,000");
-    QCOMPARE(f->count("SELECT total FROM expense_d"), 4000LL);
+    QCOMPARE(SlipFixture::count("SELECT total FROM expense_d"), 4000LL);
     const long long sno = exp->SlipNo();
     exp->btnNew_Click();
     QCOMPARE(exp->SlipNo(), 0LL);
@@ -1128,7 +1124,6 @@ void TstSlipWindows::openedFromMainWindow()
     QCOMPARE(exp->SlipNo(), sno);
     QCOMPARE(m->mdi()->activeSubWindow(), qobject_cast<QMdiSubWindow *>(exp->parentWidget()));
     QCOMPARE(boxes.boxes.size(), 0);
-    delete m.data();
 }
 
 QTEST_MAIN(TstSlipWindows)
