@@ -36,7 +36,8 @@ QWidget *openShown(const QString &name)
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w))
+        QTest::qFail("the window was never shown", __FILE__, __LINE__);
     return w;
 }
 
