@@ -30,18 +30,6 @@ using namespace focuswalk;
 
 namespace {
 
-bool focusIn(const QWidget *w)
-{
-    QWidget *f = QApplication::focusWidget();
-    return f && (f == w || w->isAncestorOf(f));
-}
-
-QWidget *activeForm(frmMain *m)
-{
-    QMdiSubWindow *s = m->mdi()->activeSubWindow();
-    return s ? s->widget() : nullptr;
-}
-
 // Lets what the window system and the windows have queued run: a focus put somewhere late
 // shows up before the next key.
 bool settle() { return eventorder::runQueued(); }
@@ -75,14 +63,14 @@ struct SlipDesk : MainDesk
     // Where the keyboard is: the control and its window.
     QString where() const
     {
-        QWidget *a = activeForm(m);
+        QWidget *a = active();
         return focusName() + " in " + (a ? a->objectName() : QString("(no window)"));
     }
     // The window whose grid has the keyboard, ready for the next key.
     bool gridFocused(QWidget *form) const
     {
-        return QTest::qWaitFor([&] { return activeForm(m) == form && focusIn(static_cast<ListFrame *>(form)->spList); })
-               && settle() && activeForm(m) == form && focusIn(static_cast<ListFrame *>(form)->spList);
+        return QTest::qWaitFor([&] { return active() == form && focusIn(static_cast<ListFrame *>(form)->spList); })
+               && settle() && active() == form && focusIn(static_cast<ListFrame *>(form)->spList);
     }
 };
 
@@ -250,7 +238,7 @@ void TstSlipFocus::slipFromList()
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + d.lines() + " WHERE mno = ? AND seq = 2 AND ccode = '0003'", {sno}), 1LL);
     QCOMPARE(gConn->scalar("SELECT dealdate FROM " + d.master() + " WHERE sno = ?", {sno}).toString(), QString("2024-05-06"));
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + d.master()), 1LL);
-    QVERIFY(focusIn(w->spList));
+    QVERIFY(MainDesk::focusIn(w->spList));
     QCOMPARE(w->spList->ActiveCol(), 2);
 }
 
@@ -326,7 +314,7 @@ void TstSlipFocus::listControlClicked()
     QList<QLineEdit *> boxes = list->hmDate->findChildren<QLineEdit *>();
     QVERIFY(!boxes.isEmpty());
     QTest::mouseClick(boxes.first(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_COMPARE(activeForm(d.m), static_cast<QWidget *>(list));
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(list));
     QVERIFY(settle());
     QCOMPARE(focusName(), QString("hmDate"));
 }
@@ -354,11 +342,11 @@ void TstSlipFocus::sameDateQuestion()
         realkeys::key(Qt::Key_F3);
         QVERIFY(d.list() && d.gridFocused(d.list()));
         d.chooseWindow(w);
-        QTRY_COMPARE(activeForm(d.m), static_cast<QWidget *>(w));
+        QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
     }
     fpSpread *g = w->spList;
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
-    QTRY_VERIFY(focusIn(g));
+    QTRY_VERIFY(MainDesk::focusIn(g));
     realkeys::keys(Qt::Key_Right, 2);
     realkeys::type("700");
     FocusReturn back(d.m);
