@@ -299,6 +299,7 @@ namespace {
 // (text follows) or close the line (a new line follows).
 struct DocBuilder
 {
+    explicit DocBuilder(const QString &codes) : src(codes) {}
     const QString &src;
     HfDocument doc;
     HfLine line;

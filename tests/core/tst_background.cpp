@@ -1,5 +1,6 @@
 // The main window's background: colour, tiled or centred logo, the seven commands, and the
 // login window's background picture.
+#include "EventOrder.h"
 #include "InkProbe.h"
 #include "TestEnv.h"
 #include "core/FrmLogin.h"
@@ -36,7 +37,8 @@ private:
             return nullptr;
         const QSize extra = win->size() - win->mdi()->viewport()->size();
         win->resize(client + extra);
-        QTest::qWait(20);
+        if (!eventorder::runQueued())
+            return nullptr;
         return win.get();
     }
     // The picture the client area shows; a plain colour gives an empty image.
@@ -193,7 +195,7 @@ void TstBackground::notAPictureOneMessage()
     QCOMPARE(get("로고파일경로"), f.fileName());
     // Resizing does not bring the message back.
     win->resize(win->size() + QSize(40, 40));
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     QCOMPARE(box.boxes.size(), 1);
 }
 
@@ -355,12 +357,12 @@ void TstBackground::minimisedDrawsNothing()
     QVERIFY(open());
     const qint64 before = shown().cacheKey();
     win->showMinimized();
-    QTest::qWait(30);
+    QVERIFY(eventorder::runQueued());
     ReDrawMainBG(win.get());
     if (win->isMinimized())
         QCOMPARE(shown().cacheKey(), before);
     win->showNormal();
-    QTest::qWait(30);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(!shown().isNull());
 }
 

@@ -1,8 +1,9 @@
 // The drop-down boxes of every kind of window, as the main window holds them: Alt+Down and
 // Alt+Up open and close each list, the choice kept; plain Down still moves the choice; an
 // opened list is as tall as its rows, up to the screen.
-#include "../slips/SlipFixture.h"
 #include "../grid/tst_printkit.h"
+#include "EventOrder.h"
+#include "MainDesk.h"
 #include "controls/VXCombo.h"
 #include "core/FormRegistry.h"
 #include "core/AppStart.h"
@@ -97,12 +98,11 @@ constexpr int kFrameSlack = 14;
 class TstDropLists : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<SlipFixture> f;
+    std::unique_ptr<MainDesk> d;
     std::unique_ptr<BoxAnswerer> boxes;
-    QPointer<frmMain> m;
 
     // The window opened from the main window, loaded and with the focus in it.
-    QWidget *open(const QString &name);
+    QWidget *open(const QString &name) { return d->show(name); }
 
 private slots:
     void initTestCase();
@@ -122,44 +122,20 @@ void TstDropLists::initTestCase()
     printkit::prepare();
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("PELMORA_QUIET", "1");
-    RegisterBusinessWindows();
 }
 
 void TstDropLists::init()
 {
-    f = std::make_unique<SlipFixture>();
-    QVERIFY(f->ready);
-    f->env.recordNotices();
+    d = std::make_unique<MainDesk>();
+    d->f.env.recordNotices();
     boxes = std::make_unique<BoxAnswerer>();
-    gDBPath = f->env.home() + "/DBS";
-    gDBFile = f->env.dbFile();
-    gCSType = 0;
-    ShowMainWindow();
-    m = MainWindow();
-    QVERIFY(m);
-    QVERIFY(QTest::qWaitForWindowActive(m));
+    QVERIFY(d->open());
 }
 
 void TstDropLists::cleanup()
 {
-    if (m) {
-        m->mdi()->closeAllSubWindows();
-        delete m.data();
-    }
+    d.reset();
     boxes.reset();
-    f.reset();
-}
-
-QWidget *TstDropLists::open(const QString &name)
-{
-    m->OpenForm(name);
-    QWidget *w = FindForm(name);
-    if (!w || !QTest::qWaitFor([w] {
-            QWidget *fw = QApplication::focusWidget();
-            return fw && w->isAncestorOf(fw) && !QApplication::activePopupWidget();
-        }))
-        return nullptr;
-    return w;
 }
 
 void TstDropLists::altArrowsOpenAndClose_data()
@@ -192,7 +168,7 @@ void TstDropLists::altArrowsOpenAndClose()
     QVERIFY(b->count() >= 3);
     b->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
-    QTest::qWait(20); // a two-column combo opens its list by itself on the focus
+    QVERIFY(eventorder::runQueued()); // a two-column combo opens its list by itself on the focus
     if (isOpen(b)) {
         altArrow(Qt::Key_Up);
         QTRY_VERIFY(!isOpen(b));
@@ -242,11 +218,11 @@ void TstDropLists::listAsTallAsRows()
     QVERIFY(b);
     b->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     if (!isOpen(b))
         altArrow(Qt::Key_Down);
     QTRY_VERIFY(isOpen(b));
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     const int rows = rowsHeight(b);
     QVERIFY2(rows > 0, "a row lies outside the opened list");
     const int popup = b->view()->window()->height();
@@ -304,7 +280,7 @@ void TstDropLists::emptyBoxLeavesMenuAlone()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
     for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
         altArrow(k);
-        QTest::qWait(20);
+        QVERIFY(eventorder::runQueued());
         QVERIFY(!isOpen(b));
         QVERIFY(menuQuiet());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));

@@ -1,5 +1,6 @@
 // Form helpers, per-window settings files, the pop-up menu, small utilities, the office-name
 // cache and the floating notice.
+#include "EventOrder.h"
 #include "TestEnv.h"
 #include "core/modAreaPart.h"
 #include "core/modBasic.h"
@@ -160,7 +161,7 @@ void TstFormHelpers::enterToTab()
     EnterToTab(vbKeyUp);
     QTRY_VERIFY(b->hasFocus());
     EnterToTab(vbKeyF2);
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(b->hasFocus());
     // Select-all on focus.
     b->setText("ADMIN");

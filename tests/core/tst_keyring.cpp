@@ -1,5 +1,6 @@
 // Remembering the login password against a real Secret Service, started for this test in a
 // private session bus with a fresh keyring.
+#include "KeyringPrompter.h"
 #include "KeyringSession.h"
 #include "TestEnv.h"
 #include "core/FrmLogin.h"
@@ -32,10 +33,20 @@ private slots:
         if (qEnvironmentVariableIsEmpty("PELMORA_KEYRING_SESSION"))
             QSKIP("dbus-run-session or gnome-keyring-daemon is not installed");
         SetProgramEndHandler([] {});
+        m_prompter = new HeldPrompter;
+        QVERIFY(m_prompter->registerOnBus());
+    }
+    void cleanupTestCase()
+    {
+        if (m_prompter)
+            m_prompter->release();
     }
     void sealAndOpen();
     void loginRemembersPassword();
     void lockedKeyringIsLeftAtOnce();
+
+private:
+    HeldPrompter *m_prompter = nullptr;
 };
 
 namespace {
@@ -166,7 +177,8 @@ void TstKeyring::lockedKeyringIsLeftAtOnce()
     QTest::keyClicks(w->txtPass, "pw1");
     QTest::keyClick(w->txtPass, Qt::Key_Return);
     QTRY_VERIFY(p.isNull());
-    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < HeldPrompter::MomentMs, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(m_prompter->asked, 0);
     delete MainWindow();
     QVERIFY(defaultCollectionLocked());
     // What was remembered stays for when the keyring is open again.
@@ -198,7 +210,8 @@ void TstKeyring::lockedKeyringIsLeftAtOnce()
     QTest::mouseClick(third->chkSavePwd, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(third->chkSavePwd, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(third->chkSavePwd->isChecked());
-    QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < HeldPrompter::MomentMs, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(m_prompter->asked, 0);
     third->close();
     QTRY_VERIFY(p3.isNull());
     QVERIFY(unlockDefaultCollection());

@@ -1,7 +1,9 @@
 // A keyring that was never set up: the secret service starts on demand on a private bus and
 // finds an empty keyring folder. Storing anything there would make it prompt for the
-// password of a new keyring; a prompter of the test's own holds every such prompt and
-// answers it only late, after the login would have given up.
+// password of a new keyring; a prompter of the test's own holds every such prompt until the
+// end of the test.
+#include "EventOrder.h"
+#include "KeyringPrompter.h"
 #include "KeyringSession.h"
 #include "TestEnv.h"
 #include "core/FrmLogin.h"
@@ -23,43 +25,6 @@
 #include <QtTest>
 
 namespace {
-const QString kPrompterName = QStringLiteral("org.gnome.keyring.SystemPrompter");
-
-// Stands in for the keyring's prompt window: takes every prompt and answers it, dismissed,
-// only after `lateMs`.
-class LatePrompter : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.gnome.keyring.internal.Prompter")
-public:
-    explicit LatePrompter(const QDBusConnection &bus) : m_bus(bus) {}
-    int asked = 0;
-    int answered = 0;
-    int lateMs = 6000;
-
-public slots:
-    void BeginPrompting(const QDBusObjectPath &, const QDBusMessage &msg) { holdAndAnswerLate(msg); }
-    void PerformPrompt(const QDBusObjectPath &, const QString &, const QVariantMap &, const QString &,
-                       const QDBusMessage &msg)
-    {
-        holdAndAnswerLate(msg);
-    }
-    void StopPrompting(const QDBusObjectPath &) {}
-
-private:
-    void holdAndAnswerLate(const QDBusMessage &msg)
-    {
-        ++asked;
-        msg.setDelayedReply(true);
-        QTimer::singleShot(lateMs, this, [this, msg] {
-            m_bus.send(msg.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
-                                            QStringLiteral("dismissed")));
-            ++answered;
-        });
-    }
-    QDBusConnection m_bus;
-};
-
 QStringList keyringFiles()
 {
     return QDir(QDir::homePath() + "/.local/share/keyrings").entryList(QDir::Files);
@@ -75,7 +40,7 @@ private slots:
     void neverSetUpCountsAsNone();
 
 private:
-    LatePrompter *m_prompter = nullptr;
+    HeldPrompter *m_prompter = nullptr;
 };
 
 void TstKeyringFresh::initTestCase()
@@ -83,11 +48,8 @@ void TstKeyringFresh::initTestCase()
     if (qEnvironmentVariableIsEmpty("PELMORA_KEYRING_SESSION"))
         QSKIP("dbus-run-session or gnome-keyring-daemon is not installed");
     SetProgramEndHandler([] {});
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("late-prompter"));
-    QVERIFY(bus.isConnected());
-    m_prompter = new LatePrompter(bus);
-    QVERIFY(bus.registerObject(QStringLiteral("/org/gnome/keyring/Prompter"), m_prompter, QDBusConnection::ExportAllSlots));
-    QVERIFY(bus.registerService(kPrompterName));
+    m_prompter = new HeldPrompter;
+    QVERIFY(m_prompter->registerOnBus());
     // Nothing runs yet: the secret service is started by the first question.
     QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")));
     QVERIFY(keyringFiles().isEmpty());
@@ -95,10 +57,11 @@ void TstKeyringFresh::initTestCase()
 
 void TstKeyringFresh::cleanupTestCase()
 {
-    // Every prompt, if one was asked, has had its late answer, and the program took it.
+    // Every prompt, if one was asked, has its answer now, and the program takes it.
     if (m_prompter) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_prompter->answered, m_prompter->asked, 15000);
-        QTest::qWait(300);
+        m_prompter->release();
+        QCOMPARE(m_prompter->answered, m_prompter->asked);
+        QVERIFY(eventorder::runQueued());
     }
 }
 
@@ -118,8 +81,8 @@ void TstKeyringFresh::neverSetUpCountsAsNone()
     QElapsedTimer t;
     t.start();
     QTest::mouseClick(w->chkSavePwd, Qt::LeftButton, {}, QPoint(5, 5));
-    // A moment, not the seconds of a keyring that waits for its prompt.
-    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    // A moment, not the wait for a prompt.
+    QVERIFY2(t.elapsed() < HeldPrompter::MomentMs, qPrintable(QString::number(t.elapsed())));
     QVERIFY(w->chkSavePwd->isChecked());
     QCOMPARE(RegistryStore::GetSetting(gAppTitle, "Config", "SavePWD"), QString("1"));
     // Without a keyring nothing is remembered, and the keyring was not asked to make one.
@@ -130,7 +93,7 @@ void TstKeyringFresh::neverSetUpCountsAsNone()
     t.restart();
     QTest::keyClick(w->txtPass, Qt::Key_Return);
     QTRY_VERIFY(p.isNull());
-    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < HeldPrompter::MomentMs, qPrintable(QString::number(t.elapsed())));
     delete MainWindow();
     QCOMPARE(m_prompter->asked, 0);
     QCOMPARE(keyringFiles(), QStringList());
@@ -144,7 +107,7 @@ void TstKeyringFresh::neverSetUpCountsAsNone()
     again->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<FrmLogin> p2(again);
     again->Load();
-    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() < HeldPrompter::MomentMs, qPrintable(QString::number(t.elapsed())));
     QVERIFY(again->chkSavePwd->isChecked());
     QCOMPARE(again->txtPass->text(), QString());
     QTest::keyClicks(again->txtPass, "pw1");

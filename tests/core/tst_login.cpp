@@ -1,4 +1,5 @@
 // The login window driven by keys, the stored password forms and the Base64 codec.
+#include "EventOrder.h"
 #include "TestEnv.h"
 #include "core/FrmLogin.h"
 #include "core/frmMain.h"
@@ -251,7 +252,7 @@ void TstLogin::escapeAsks()
     if (closes)
         QTRY_VERIFY(w.isNull());
     else
-        QTest::qWait(50);
+        QVERIFY(eventorder::runQueued());
     QCOMPARE(w.isNull(), closes);
     QCOMPARE(ended, closes ? 1 : 0);
     if (!closes)

@@ -1,5 +1,6 @@
 // The main window: menus, toolbar, status bar, business windows as single children, and the
 // shutdown through the exit-backup dialog with the backup program started last.
+#include "EventOrder.h"
 #include "TestEnv.h"
 #include "core/FormRegistry.h"
 #include "core/FrmLogin.h"
@@ -216,7 +217,7 @@ void TstMainWindow::toolbarAndPanel()
     };
     QVERIFY(rightGap() < 12);
     m->showMinimized();
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     m->showNormal();
     m->resize(900, 500);
     QTRY_VERIFY(rightGap() < 12);
@@ -522,17 +523,17 @@ void TstMainWindow::screenshots()
     m->showNormal();
     m->resize(1000, 620);
     m->findChild<QAction *>("mnu2_1_0")->trigger();
-    QTest::qWait(300);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(m->grab().save(dir + "/mainwindow.png"));
     frmMsgBackUp d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    QTest::qWait(200);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(d.grab().save(dir + "/exitbackup.png"));
     FrmLogin login;
     login.Load();
     QVERIFY(QTest::qWaitForWindowExposed(&login));
-    QTest::qWait(200);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(login.grab().save(dir + "/login.png"));
     login.hide();
     if (qEnvironmentVariableIsSet("PELMORA_SHOT_HOLD")) {

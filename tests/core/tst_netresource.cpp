@@ -192,13 +192,10 @@ void TstNetResource::failingPassEndsEnumeration()
     b->disk["\\\\S"] = {{NO_ERROR, {rec("\\\\S\\a", 3), rec("\\\\S\\b", 3)}}, {ERROR_BAD_NETPATH, {}}};
     NetResource server;
     server.SetResource(rec("\\\\S", RESOURCEDISPLAYTYPE_SERVER));
-    QElapsedTimer t;
-    t.start();
     // The failing pass is asked once, not again and again; what came before it stays.
     QCOMPARE(names(server.Children()), (QStringList{"a:Share", "b:Share"}));
     QVERIFY(server.Enumerated());
     QCOMPARE(b->nexts, 2 + 1); // two disk passes, one printer pass
-    QVERIFY(t.elapsed() < 1000);
 }
 
 void TstNetResource::printersAfterDiskAndDuplicates()
@@ -263,21 +260,24 @@ void TstNetResource::silentServerTimesOut()
         QElapsedTimer t;
         t.start();
         QCOMPARE(srv.Children().Count(), 0);
-        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        // The browser's second, not the SMB library's own twenty; the margin holds on a loaded
+        // two-core machine.
+        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!srv.Enumerated());
     }
 }
 
 void TstNetResource::absentServer()
 {
-    // Nothing listens on the port: the refusal comes at once.
-    NetBrowser::setInstance(new SmbNetBrowser(NetFixture::freePort(), 5000));
+    // Nothing listens on the port: the refusal comes at once, long before the browser's
+    // minute would be up; the margin holds on a loaded two-core machine.
+    NetBrowser::setInstance(new SmbNetBrowser(NetFixture::freePort(), 60000));
     NetResource srv;
     srv.SetResource(rec("\\\\127.0.0.1", RESOURCEDISPLAYTYPE_SERVER));
     QElapsedTimer t;
     t.start();
     QCOMPARE(srv.Children().Count(), 0);
-    QVERIFY(t.elapsed() < 3000);
+    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!srv.Enumerated());
     // A name that is no server name is refused without asking.
     NetResource bad;

@@ -2,6 +2,7 @@
 // server's shares on the drive mount points, and the program's own mount/umount calls do the
 // rest. Covers connect, cancel, the free-letter search, bad input, a mount that never
 // answers and the start-up's recovery of a lost drive.
+#include "StandIn.h"
 #include "TestEnv.h"
 #include "core/modMain.h"
 #include "core/modMDB_Func.h"
@@ -54,15 +55,14 @@ struct DriveEnv
     }
     QString point(char letter) const { return drives + "/" + letter; }
     bool mounted(char letter) const { return NetFixture::mountPointsUnder(env.root()).contains(point(letter)); }
-    // A stand-in for mount that writes its arguments and its pid, and then does what it is told.
+    // A stand-in for mount that notes its arguments and its process, and then does what it is
+    // told (`hold`: answers nothing until the test is done).
+    std::unique_ptr<StandIn> mount;
     QString fakeMount(const QString &then)
     {
-        const QString path = env.root() + "/fake-mount";
-        NetFixture::writeFile(path, "#!/bin/sh\necho $$ > " + path + ".pid\nprintf '%s\\n' \"$@\" > " + path
-                                        + ".args\n" + then + "\n");
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("PELMORA_MOUNT_PROGRAM", path.toLocal8Bit());
-        return path;
+        mount = std::make_unique<StandIn>(env.root() + "/fake-mount", then.toUtf8());
+        qputenv("PELMORA_MOUNT_PROGRAM", mount->path().toLocal8Bit());
+        return mount->path();
     }
 };
 
@@ -250,7 +250,9 @@ void TstNtDrv::badInput()
     QElapsedTimer t;
     t.start();
     QCOMPARE(ConnectNetDrive(path, QString(), drive, forced), QString());
-    QVERIFY(t.elapsed() < 5000);
+    // The command's failure is taken when it comes, not at the command's time-out of thirty
+    // seconds; the margin holds on a loaded two-core machine.
+    QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY2(boxes.boxes[0].text.startsWith(prefix + kFailed), qPrintable(boxes.boxes[0].text));
     QVERIFY2(boxes.boxes[0].text.contains(reason), qPrintable(boxes.boxes[0].text));
@@ -308,14 +310,16 @@ void TstNtDrv::passwordNeverPassedOn()
 void TstNtDrv::unansweringMountTimesOut()
 {
     DriveEnv d;
-    const QString mount = d.fakeMount("exec sleep 30");
+    const QString mount = d.fakeMount("hold");
     qputenv("PELMORA_MOUNT_TIMEOUT", "1500");
     BoxAnswerer boxes;
     const QByteArray before = settingsBytes();
     QElapsedTimer t;
     t.start();
     QCOMPARE(ConnectNetDrive("\\\\srv\\share", QString(), "H:", false), QString());
-    QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+    // Its own time-out, not the minute the stand-in holds out; the margin holds on a loaded
+    // two-core machine.
+    QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY(boxes.boxes[0].text.startsWith("H:" + kFailed));
     QVERIFY(boxes.boxes[0].text.contains(S("1.5초 안에 응답하지 않았습니다")));

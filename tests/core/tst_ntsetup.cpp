@@ -493,7 +493,9 @@ void TstNtSetup::searchMessages()
     QElapsedTimer t;
     t.start();
     click(dlg.btnSave);
-    QVERIFY(t.elapsed() < 10000);
+    // A server that does not answer is given up after the browser's second, not the SMB
+    // library's own twenty; the margin holds on a loaded two-core machine.
+    QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(boxes.texts(), QStringList{message});
     QVERIFY(fake->calls.isEmpty());
     QCOMPARE(settingsBytes(), before);

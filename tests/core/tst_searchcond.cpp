@@ -137,7 +137,7 @@ void TstSearchCond::foundRows()
 
 void TstSearchCond::unknownFieldRefused()
 {
-    for (const QString &bad : {"driver", "code;DROP TABLE car", "code,name", "code, carno", ""}) {
+    for (const QString &bad : QStringList{"driver", "code;DROP TABLE car", "code,name", "code, carno", ""}) {
         bool raised = false;
         try {
             MakeSearchWhere(bad, "x", "*s*", fields);

@@ -1,4 +1,6 @@
 // Export of a grid to an Excel file, read back with xlrd.
+#include "EventOrder.h"
+#include "StandIn.h"
 #include "TestEnv.h"
 #include "core/modMain.h"
 #include "grid/Biff8Writer.h"
@@ -8,7 +10,6 @@
 #include "xls_read.h"
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -385,10 +386,7 @@ void TstExcel::sheetFullToTheLastRow()
     for (int r = 1; r <= g.MaxRows(); ++r)
         g.SetRowValues(r, {QStringLiteral("%1").arg(r % 400, 4, 10, QChar('0')), QStringLiteral("거래처 %1").arg(r),
                            r * 10.0 - 7, QStringLiteral("메모"), r, QStringLiteral("경기도"), 1.5, QString(), QStringLiteral("비고")});
-    QElapsedTimer t;
-    t.start();
     const QString path = ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, true, false, false, true);
-    qInfo("export of %d rows x 9 columns: %lld ms", g.MaxRows(), t.elapsed());
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(!path.isEmpty());
     READ_XLS(x, path, false);
@@ -507,15 +505,15 @@ void TstExcel::readOnlyProgramFolderNamed()
 
 void TstExcel::nothingOpensTheFile_data()
 {
-    QTest::addColumn<QString>("opener");  // the desktop's xdg-open, as a script; empty: none at all
+    QTest::addColumn<QString>("opener");  // what the desktop's xdg-open does; empty: none at all
     QTest::addColumn<QString>("said");    // the end of the message; empty: no message
     const QString noProgram = "이 파일을 열 프로그램을 찾지 못했습니다. 파일을 직접 열어 보십시오.";
     const QString failed = "이 파일을 열지 못했습니다. 파일을 직접 열어 보십시오.";
     QTest::newRow("no opener installed") << QString() << noProgram;
-    QTest::newRow("no program for the file") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 3") << noProgram;
-    QTest::newRow("opener fails") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 4") << failed;
-    QTest::newRow("opener crashes") << QStringLiteral("echo \"$1\" > \"$0.arg\"; kill -SEGV $$") << failed;
-    QTest::newRow("a program opens it") << QStringLiteral("echo \"$1\" > \"$0.arg\"; exit 0") << QString();
+    QTest::newRow("no program for the file") << QStringLiteral("exit 3") << noProgram;
+    QTest::newRow("opener fails") << QStringLiteral("exit 4") << failed;
+    QTest::newRow("opener crashes") << QStringLiteral("kill -SEGV $$") << failed;
+    QTest::newRow("a program opens it") << QStringLiteral("exit 0") << QString();
 }
 
 // The desktop's own way of opening the file: when nothing opens it, the user is told that
@@ -527,36 +525,33 @@ void TstExcel::nothingOpensTheFile()
     TestEnv env;
     const QString bin = env.root() + "/bin";
     QVERIFY(QDir().mkpath(bin));
-    if (!opener.isEmpty()) {
-        QFile f(bin + "/xdg-open");
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + opener.toUtf8() + "\n");
-        f.close();
-        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+    std::unique_ptr<StandIn> xdg;
+    if (!opener.isEmpty())
+        xdg = std::make_unique<StandIn>(bin + "/xdg-open", opener.toUtf8());
     SetExcelFileOpener({});
     BoxAnswerer boxes;
     fpSpread g;
     fillReport(g, 1, false);
-    const QString xls = ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, true, false, true, true);
-    qputenv("PATH", path);
+    QString xls;
+    {
+        const OnlyOnPath path(bin);
+        xls = ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, true, false, true, true);
+    }
     QVERIFY(QFileInfo::exists(xls));
     READ_XLS(x, xls);
     QCOMPARE(cellOf(x, 1, 1)[1].toString(), QStringLiteral("김철수"));
-    if (!opener.isEmpty()) {
-        QTRY_VERIFY(QFileInfo::exists(bin + "/xdg-open.arg"));
-        QFile arg(bin + "/xdg-open.arg");
-        QVERIFY(arg.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(arg.readAll()).trimmed(), xls);
+    if (xdg) {
+        QTRY_VERIFY_WITH_TIMEOUT(xdg->started(), 60000);
+        QCOMPARE(xdg->arguments(), QStringList{xls});
     }
     if (said.isEmpty()) {
-        QTest::qWait(300);
+        // Its end is taken in by the time it has been collected.
+        QTRY_VERIFY_WITH_TIMEOUT(!xdg->running(), 60000);
+        QVERIFY(eventorder::runQueued());
         QCOMPARE(boxes.texts(), QStringList());
         return;
     }
-    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 60000);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("엑셀 파일을 저장했습니다.\r\n%1\r\n\r\n").arg(xls) + said});
     QCOMPARE(boxes.boxes[0].icon, QStringLiteral("info"));
 }

@@ -1,5 +1,6 @@
 // The grid control as the user meets it: keys that reach the window, moving, editing in
 // place, the events the windows listen to, the view following the sheet.
+#include "EventOrder.h"
 #include "RealKeys.h"
 #include "grid/fpSpread.h"
 #include "grid/modSpread60.h"
@@ -376,9 +377,9 @@ void TstFpSpread::tabWithAndWithoutProcessTab()
     after->setGeometry(0, 200, 100, 20);
     after->show();
     QWidget::setTabOrder(s.g, after);
-    QTest::qWaitForWindowActive(&s.win);
+    QVERIFY(QTest::qWaitForWindowActive(&s.win));
     s.g->setFocus();
-    QTest::qWait(10);
+    QVERIFY(eventorder::runQueued());
     using realkeys::key;
     realkeys::type("55");
     key(Qt::Key_Tab);

@@ -1,5 +1,6 @@
 // The list window frame inside a real MDI area: placement, minimum size, saved position and
 // column widths.
+#include "EventOrder.h"
 #include "MdiHost.h"
 #include "TestEnv.h"
 #include "tst_printkit.h"
@@ -165,7 +166,7 @@ void TstListFrame::unloadRules()
         sub->showMaximized();
     else if (action == "min")
         sub->showMinimized();
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     sub->close();
     ProfileIni ini(FormIniPath("FrmRPT_car1"));
     QCOMPARE(ini.keys("FormPosition"), keys);
@@ -214,7 +215,7 @@ void TstListFrame::minimumSize()
     // Minimised: nothing is laid out.
     const QSize listSize = w->spList->size();
     sub->showMinimized();
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     QCOMPARE(w->spList->size(), listSize);
     sub->close();
 }
@@ -372,7 +373,7 @@ void TstListFrame::rightButtonOpensGridMenu()
     SetPopupMenuChooser(nullptr);
     captions.clear();
     QTest::mouseClick(w->spList->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    QTest::qWait(30);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(captions.isEmpty());
     sub->close();
 }

@@ -1,24 +1,15 @@
 // A stored window place or size that does not fit (saved on a larger screen or on a monitor
 // since removed): the list window opens within the main window's client area, whole where it
 // fits, and the settings file keeps the stored value until the user moves or resizes the window.
+#include "BusinessWindows.h"
 #include "MdiHost.h"
 #include "TestEnv.h"
 #include "core/DbConnection.h"
 #include "core/modAreaPart.h"
 #include "core/modMDB_Func.h"
-#include "masterdata/FBCar_admin.h"
-#include "masterdata/FBOffice_admin.h"
-#include "reports/FrmRPT_car1.h"
-#include "reports/FrmRPT_car2.h"
-#include "reports/FrmRPT_car3.h"
-#include "reports/FrmRPT_car4.h"
-#include "reports/FrmRPT_car5.h"
-#include "reports/FrmRPT_car6.h"
-#include "reports/FrmRPT_car7.h"
-#include "slips/FrmSlip_exp.h"
-#include "slips/FrmSlip_expsel.h"
+#include "core/AppStart.h"
+#include "core/FormRegistry.h"
 #include "slips/FrmSlip_sale.h"
-#include "slips/FrmSlip_salesel.h"
 #include "core/modFormIni.h"
 #include "core/modFrmCtrl.h"
 #include "core/modMain.h"
@@ -29,13 +20,11 @@
 #include "platform/ProfileIni.h"
 #include <QFile>
 #include <QMainWindow>
-#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
 #include <QtTest>
-#include <functional>
 
 namespace {
 class ReportLike : public ListFrame
@@ -76,25 +65,12 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
-// The thirteen business windows, as the main window's menus make them.
+// A business window, as the main window's menus make it.
 QWidget *makeWindow(const QString &name)
 {
-    static const QMap<QString, std::function<QWidget *()>> make{
-        {"FBOffice_admin", [] { return new FBOffice_admin; }},
-        {"FBCar_admin", [] { return new FBCar_admin; }},
-        {"FrmSlip_sale", [] { return new FrmSlip_sale; }},
-        {"FrmSlip_exp", [] { return new FrmSlip_exp; }},
-        {"FrmSlip_salesel", [] { return new FrmSlip_salesel; }},
-        {"FrmSlip_expsel", [] { return new FrmSlip_expsel; }},
-        {"FrmRPT_car1", [] { return new FrmRPT_car1; }},
-        {"FrmRPT_car2", [] { return new FrmRPT_car2; }},
-        {"FrmRPT_car3", [] { return new FrmRPT_car3; }},
-        {"FrmRPT_car4", [] { return new FrmRPT_car4; }},
-        {"FrmRPT_car5", [] { return new FrmRPT_car5; }},
-        {"FrmRPT_car6", [] { return new FrmRPT_car6; }},
-        {"FrmRPT_car7", [] { return new FrmRPT_car7; }},
-    };
-    return make.value(name)();
+    static const bool registered = (RegisterBusinessWindows(), true);
+    Q_UNUSED(registered);
+    return FormRegistry::Create(name);
 }
 
 // A real database with one office and a vehicle, for the windows that read them at load.
@@ -270,10 +246,8 @@ void TstWindowPlace::slipWindowFromLargerScreen()
 void TstWindowPlace::everyBusinessWindow_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *n : {"FBOffice_admin", "FBCar_admin", "FrmSlip_sale", "FrmSlip_exp", "FrmSlip_salesel",
-                          "FrmSlip_expsel", "FrmRPT_car1", "FrmRPT_car2", "FrmRPT_car3", "FrmRPT_car4",
-                          "FrmRPT_car5", "FrmRPT_car6", "FrmRPT_car7"})
-        QTest::newRow(n) << QString(n);
+    for (const QString &n : BusinessWindows())
+        QTest::newRow(qPrintable(n)) << n;
 }
 
 // Each business window stored right of and below the area opens in its bottom-right corner.

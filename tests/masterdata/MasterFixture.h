@@ -134,7 +134,8 @@ struct Host
         main.setCentralWidget(mdi);
         main.resize(1400, 1000);
         main.show();
-        (void)QTest::qWaitForWindowExposed(&main);
+        if (!QTest::qWaitForWindowExposed(&main))
+            QTest::qFail("the window was never shown", __FILE__, __LINE__);
     }
     template <class W> W *open(W *w)
     {

@@ -1,7 +1,9 @@
 // The vehicle list and the vehicle dialog, driven as the user does inside a real MDI area on a
 // real database: offices, closed vehicles, searches, automatic and typed codes, editing,
 // moving, deleting, printing and export.
+#include "EventOrder.h"
 #include "../grid/xls_read.h"
+#include "BusyWaits.h"
 #include "MasterFixture.h"
 #include "controls/VXCombo.h"
 #include "grid/FrmSPPrint_Preview.h"
@@ -347,6 +349,8 @@ void TstCar::twoComputersTakeDifferentCodes()
     d.SetFormMode(1, nullptr, "1");
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
+    // The other computer lets its lock go once this one has met it.
+    BusyWaits waits(gConn->handle(), 30000, BusyWaits::Kept);
     std::promise<void> locked;
     std::thread other([&] {
         DbConnection c;
@@ -354,7 +358,7 @@ void TstCar::twoComputersTakeDifferentCodes()
         c.exec("BEGIN IMMEDIATE");
         const QString next = QString("%1").arg(c.scalar("SELECT MAX(code) FROM car").toString().toInt() + 1, 4, 10, QChar('0'));
         locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        waits.met().wait_for(std::chrono::minutes(1));
         c.exec("INSERT INTO car (code, part, carno) VALUES (?, 1, '다른 컴퓨터')", {next});
         c.exec("COMMIT");
     });
@@ -362,6 +366,7 @@ void TstCar::twoComputersTakeDifferentCodes()
     BoxAnswerer boxes;
     QTest::keyClick(d.htField(1)->txtBox(), Qt::Key_F2);
     other.join();
+    QVERIFY(waits.count() > 0);
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(d.htField(0)->Text(), QString("0003"));
     QCOMPARE(column("SELECT code || '/' || carno FROM car ORDER BY code"),
@@ -741,7 +746,7 @@ void TstCar::noOfficeAtAll()
     BoxAnswerer boxes;
     FBCar_admin *w = openList(host);
     QVERIFY(w);
-    QTest::qWait(100);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(boxes.boxes.isEmpty());
     QCOMPARE(w->cmbAreaPart->count(), 0);
     QCOMPARE(w->spList->MaxRows(), 0);

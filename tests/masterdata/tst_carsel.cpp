@@ -1,5 +1,6 @@
 // The vehicle selection pop-up: the search an opener runs first, the search-field chooser, the
 // user's own search, choosing, and adding or editing through the vehicle dialog.
+#include "EventOrder.h"
 #include "MasterFixture.h"
 #include "grid/FrmFindFldList.h"
 #include "masterdata/FBCar_save.h"
@@ -72,7 +73,7 @@ void TstCarSel::findRecordsTakesASingleMatch()
     QCOMPARE(w.Result(), QString("0003") + QChar(0) + "부산12");
     QCOMPARE(w.lblAreaName->text(), QString("지점"));
     QVERIFY(!w.isVisible());
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(boxes.boxes.isEmpty());
     QCOMPARE(env.notices(0), QStringList{});
     // Closing without a choice leaves it there.
@@ -197,7 +198,7 @@ void TstCarSel::enterWithoutMatch()
     FBCar_sel w;
     BoxAnswerer boxes;
     QCOMPARE(w.FindRecords("9999", 1, "본사"), 0L);
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(boxes.boxes.isEmpty());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));

@@ -1,5 +1,6 @@
 // The main window's 기초관리 menu and its toolbar open the two lists, each once, as children
 // of its client area.
+#include "EventOrder.h"
 #include "MasterFixture.h"
 #include "RealKeys.h"
 #include "controls/VXCombo.h"
@@ -137,7 +138,7 @@ void TstMainMenu::menuByKeyboard()
     QTest::keyPress(from, Qt::Key_Alt);
     QTest::mouseClick(c->spList->viewport(), Qt::LeftButton);
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(!first->isVisible());
     delete m.data();
 }

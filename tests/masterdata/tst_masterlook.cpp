@@ -1,5 +1,6 @@
 // The vehicle list as drawn: the rows of its search-field combo whole in the box and in the
 // opened list, its red 삭제 button grey while disabled, its office list readable.
+#include "EventOrder.h"
 #include "InkProbe.h"
 #include "MasterFixture.h"
 #include "controls/VXCombo.h"
@@ -88,7 +89,7 @@ void TstMasterLook::searchFieldRowsWhole()
     QTest::mouseClick(c, Qt::LeftButton);
     QAbstractItemView *view = c->view();
     QTRY_VERIFY(view->isVisible());
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     const QImage list = drawnImage(view->viewport());
     const QRect r = view->visualRect(c->model()->index(row, 0)) & view->viewport()->rect();
     const Ink open = inkIn(list, r.adjusted(0, 1, 0, -1));
@@ -125,7 +126,7 @@ void TstMasterLook::officeListReadable()
     QTest::mouseClick(w->cmbAreaPart, Qt::LeftButton);
     QAbstractItemView *view = w->cmbAreaPart->view();
     QTRY_VERIFY(view->isVisible());
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     const Ink ink = inkIn(drawnImage(view->viewport()), view->visualRect(view->currentIndex()).adjusted(2, 1, -2, -1), 1.05);
     const double k = AppLook::Contrast(ink.background, ink.strongest);
     QVERIFY2(k >= 4.5, qPrintable(QString("%1 on %2: %3").arg(ink.strongest.name(), ink.background.name()).arg(k)));
@@ -170,7 +171,7 @@ void TstMasterLook::longOfficeNameNotCut()
         c->setCurrentIndex(c->findData(office));
         const QString caption = c->currentText();
         QVERIFY(caption.startsWith(QString::number(office) + " "));
-        QTest::qWait(20);
+        QVERIFY(eventorder::runQueued());
         const ClosedCombo seen = closedCombo(c);
         QVERIFY(seen.ink.any());
         QVERIFY2(!seen.ink.touches(seen.field.right()),

@@ -1,6 +1,7 @@
 // The zip-code lookup over a small zip-code database of its own: the search an opener runs,
 // zip codes digit by digit, towns by the beginning of their name, the user's own search and
 // choice, a missing database and the download of a newer one.
+#include "EventOrder.h"
 #include "MasterFixture.h"
 #include "masterdata/frmZipcode.h"
 #include <QCryptographicHash>
@@ -90,12 +91,16 @@ void TstZipcode::missingDatabase()
     QCOMPARE(boxes.boxes[0].icon, QString("warn"));
     QVERIFY(!d.IsConnected());
     QCOMPARE(d.InitForm("역삼"), 0);
-    // Shown, it closes itself.
-    QTimer::singleShot(3000, &d, &QDialog::reject);
-    QElapsedTimer t;
-    t.start();
+    // Shown, it closes itself: it is gone before anything the test queues once it shows.
+    bool stillShown = false;
+    QTimer::singleShot(0, &d, [&] {
+        eventorder::afterQueued(&d, [&] {
+            stillShown = d.isVisible();
+            d.reject();
+        });
+    });
     d.exec();
-    QVERIFY(t.elapsed() < 2000);
+    QVERIFY(!stillShown);
     QVERIFY(!QFile::exists(frmZipcode::DatabasePath()));
 }
 
@@ -145,7 +150,7 @@ void TstZipcode::searches()
     QCOMPARE(got, zips);
     QCOMPARE(d.Post(), post);
     QCOMPARE(d.Addr(), addr);
-    QTest::qWait(30);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(boxes.boxes.isEmpty());
 }
 

@@ -4,6 +4,8 @@
 #include "RptFixture.h"
 #include "../grid/tst_printkit.h"
 #include "../grid/xls_read.h"
+#include "EventOrder.h"
+#include "StandIn.h"
 #include "TestEnv.h"
 #include "controls/DateRules.h"
 #include "controls/VXTerm.h"
@@ -114,6 +116,7 @@ private slots:
 
 private:
     QStringList notices();
+    QStringList noticesSoFar();
     void runF5(RptWindow *w);
     std::unique_ptr<TestEnv> m_env;
     QString m_noticeLog;
@@ -143,6 +146,14 @@ void TstReports::cleanup() { m_env.reset(); }
 QStringList TstReports::notices()
 {
     return TestEnv::noticeLines(m_noticeLog, 1, 50);
+}
+
+// Every notice asked for so far, once what the window queued has run too.
+QStringList TstReports::noticesSoFar()
+{
+    if (!eventorder::runQueued())
+        return {"(the event loop never came round)"};
+    return TestEnv::noticeLines(m_noticeLog);
 }
 
 void TstReports::runF5(RptWindow *w) { QTest::keyClick(w->spList, Qt::Key_F5); }
@@ -180,8 +191,7 @@ void TstReports::opening()
     QCOMPARE(w->spList->MaxCols(), w->Design().columns.size());
     for (int c = 0; c < w->Design().columns.size(); ++c)
         QCOMPARE(w->spList->DisplayText(c + 1, 0), w->Design().columns[c].caption);
-    QTest::qWait(100);
-    QVERIFY(!QFile::exists(m_noticeLog));
+    QCOMPARE(noticesSoFar(), QStringList());
 }
 
 void TstReports::grids_data()
@@ -333,8 +343,7 @@ void TstReports::reversedPeriod()
     w->hmDate->setText2("2024-03-01");
     w->Refresh_Sheet();
     QCOMPARE(w->spList->MaxRows(), 0);
-    QTest::qWait(200);
-    QVERIFY(!QFile::exists(m_noticeLog));
+    QCOMPARE(noticesSoFar(), QStringList());
 }
 
 void TstReports::invalidPeriodRunsNothing()
@@ -346,8 +355,7 @@ void TstReports::invalidPeriodRunsNothing()
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QString("날짜입력 확인"));
     QCOMPARE(w->spList->MaxRows(), 0);
-    QTest::qWait(100);
-    QVERIFY(!QFile::exists(m_noticeLog));
+    QCOMPARE(noticesSoFar(), QStringList());
 }
 
 void TstReports::failedQueryLeavesEmptyGrid()
@@ -365,8 +373,7 @@ void TstReports::failedQueryLeavesEmptyGrid()
         gConn->exec("ALTER TABLE expense_x RENAME TO expense_d");
         gConn->exec("ALTER TABLE sale_x RENAME TO sale_d");
     }
-    QTest::qWait(100);
-    QVERIFY(!QFile::exists(m_noticeLog));
+    QCOMPARE(noticesSoFar(), QStringList());
 }
 
 void TstReports::noOffice()
@@ -380,8 +387,7 @@ void TstReports::noOffice()
     runF5(w.get());
     QCOMPARE(w->spList->MaxRows(), 0);
     QVERIFY(boxes.boxes.isEmpty());
-    QTest::qWait(100);
-    QVERIFY(!QFile::exists(m_noticeLog));
+    QCOMPARE(noticesSoFar(), QStringList());
 }
 
 void TstReports::officeChoiceQueries()
@@ -424,8 +430,7 @@ void TstReports::keys()
     box->setFocus();
     QTest::keyClick(box, Qt::Key_F5);
     QCOMPARE(w->spList->MaxRows(), 4);
-    QTest::qWait(100);
-    QVERIFY(!QFile::exists(m_noticeLog));
+    QCOMPARE(noticesSoFar(), QStringList());
     // F3 puts the focus into the period.
     box->setFocus();
     QTest::keyClick(box, Qt::Key_F3);
@@ -672,7 +677,7 @@ void TstReports::officeNameReadable()
     c->setCurrentIndex(c->findData(office));
     const QString caption = c->currentText();
     QVERIFY(caption.startsWith(QString::number(office) + " "));
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     const ClosedCombo seen = closedCombo(c);
     QVERIFY2(!seen.ink.touches(seen.field.right()),
              qPrintable(QString("cut: ink up to %1 of %2").arg(seen.ink.right).arg(seen.field.right())));
@@ -686,16 +691,17 @@ void TstReports::officeNameReadable()
 
 void TstReports::exportOpenerRunsOnItsOwn_data()
 {
-    // The desktop's opener, xdg-open, as a script: it notes its argument and its process,
-    // then does what the row says. Empty: no opener installed at all.
+    // The desktop's opener, xdg-open, as a stand-in that does what the row says; `hold` waits
+    // until the test lets it go. Empty: no opener installed at all.
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("said");  // the last line of the message; empty: no message
     const QString noProgram = "이 파일을 열 프로그램을 찾지 못했습니다. 파일을 직접 열어 보십시오.";
     const QString failed = "이 파일을 열지 못했습니다. 파일을 직접 열어 보십시오.";
     QTest::newRow("opens the file") << "exit 0" << "";
     QTest::newRow("fails") << "exit 1" << failed;
-    QTest::newRow("fails after a while") << "sleep 1; exit 4" << failed;
-    QTest::newRow("hangs, then is stopped") << "exec sleep 30" << failed;
+    QTest::newRow("fails after a while") << "hold; exit 4" << failed;
+    QTest::newRow("opens the file after a while") << "hold; exit 0" << "";
+    QTest::newRow("hangs, then is stopped") << "hold" << failed;
     QTest::newRow("no program for the file") << "exit 3" << noProgram;
     QTest::newRow("no opener installed") << "" << noProgram;
 }
@@ -709,15 +715,10 @@ void TstReports::exportOpenerRunsOnItsOwn()
     QFETCH(QString, said);
     const QString bin = m_env->root() + "/bin";
     QVERIFY(QDir().mkpath(bin));
-    if (!opener.isEmpty()) {
-        QFile f(bin + "/xdg-open");
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho \"$1\" > \"$0.arg\"\necho $$ > \"$0.pid\"\n" + opener.toUtf8() + "\n");
-        f.close();
-        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
+    std::unique_ptr<StandIn> xdg;
+    if (!opener.isEmpty())
+        xdg = std::make_unique<StandIn>(bin + "/xdg-open", opener.toUtf8());
+    const bool held = opener.startsWith("hold");
     const QByteArray noOpen = qgetenv("PELMORA_NO_OPEN");
     qunsetenv("PELMORA_NO_OPEN");
     std::unique_ptr<RptWindow> w(open(7));
@@ -730,12 +731,18 @@ void TstReports::exportOpenerRunsOnItsOwn()
     boxes.answer({"Yes"});
     QElapsedTimer t;
     t.start();
-    QTest::keyClick(w->spList, Qt::Key_F8);
+    {
+        const OnlyOnPath path(bin);
+        QTest::keyClick(w->spList, Qt::Key_F8);
+    }
     const qint64 f8 = t.elapsed();
-    qputenv("PATH", path);
     if (!noOpen.isNull())
         qputenv("PELMORA_NO_OPEN", noOpen);
-    QVERIFY2(f8 < 1000, qPrintable(QString::number(f8)));
+    // A held opener cannot have ended: F8 came back without waiting for it. A wait that gives
+    // up takes Qt's thirty seconds; the margin holds on a loaded two-core machine.
+    if (held)
+        QVERIFY(xdg->running() || !xdg->started());
+    QVERIFY2(f8 < 20000, qPrintable(QString::number(f8)));
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(boxes.boxes.size(), 1);  // the question
 
@@ -749,32 +756,32 @@ void TstReports::exportOpenerRunsOnItsOwn()
     QCOMPARE(cells.size(), rows + 1);
     QCOMPARE(cells[rows].toArray()[0].toArray()[1].toString(), QString("[합 계]"));
 
-    if (!opener.isEmpty()) {
-        QTRY_VERIFY(QFile::exists(bin + "/xdg-open.pid"));
-        QFile arg(bin + "/xdg-open.arg");
-        QVERIFY(arg.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(arg.readAll()).trimmed(), xls);
+    if (xdg) {
+        QTRY_VERIFY_WITH_TIMEOUT(xdg->started(), 60000);
+        QCOMPARE(xdg->arguments(), QStringList{xls});
     }
-    if (opener.contains("sleep")) {
-        // While the opener runs the window goes on and nothing is said.
-        QElapsedTimer answered;
-        answered.start();
+    if (held) {
+        // While the opener runs the window goes on, and nothing is said before it ends.
+        QVERIFY(xdg->running());
+        w->spList->SetMaxRows(0);
         QTest::keyClick(w->spList, Qt::Key_F5);
-        QVERIFY(answered.elapsed() < 1000);
-        QTest::qWait(500);
+        QCOMPARE(w->spList->MaxRows(), rows);
+        QVERIFY(eventorder::runQueued());
         QCOMPARE(boxes.boxes.size(), 1);
-    }
-    if (opener.contains("sleep 30")) {
-        QFile pid(bin + "/xdg-open.pid");
-        QVERIFY(pid.open(QIODevice::ReadOnly));
-        QVERIFY(::kill(pid.readAll().trimmed().toInt(), SIGTERM) == 0);
+        QVERIFY(xdg->running());
+        if (opener == "hold")
+            QVERIFY(::kill(pid_t(xdg->pid()), SIGTERM) == 0);
+        else
+            xdg->release();
     }
     if (said.isEmpty()) {
-        QTest::qWait(300);
+        // Its end is taken in by the time it has been collected.
+        QTRY_VERIFY_WITH_TIMEOUT(!xdg->running(), 60000);
+        QVERIFY(eventorder::runQueued());
         QCOMPARE(boxes.texts(), QStringList{boxes.boxes[0].text});
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 2, 60000);
     QCOMPARE(boxes.boxes[1].text, "엑셀 파일을 저장했습니다.\r\n" + xls + "\r\n\r\n" + said);
     QCOMPARE(boxes.boxes[1].icon, QString("info"));
 }

@@ -1,5 +1,6 @@
 // Where the keyboard is when a report window opens, and the walk of the Tab key through its
 // bars.
+#include "EventOrder.h"
 #include "FocusWalk.h"
 #include "RealKeys.h"
 #include "RptFixture.h"
@@ -191,7 +192,7 @@ void TstRptFocus::openOfficeListKeys()
     QTRY_VERIFY(office->view()->isVisible());
     realkeys::key(Qt::Key_F4);
     QTRY_VERIFY(!office->view()->isVisible());
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     QVERIFY(!office->view()->isVisible());
 }
 

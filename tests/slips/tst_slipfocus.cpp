@@ -1,9 +1,10 @@
 // Where the keyboard is when a slip window opens from the main window, the walk of the Tab
 // key through its header, and where it is when an entry window and its list hand each other
 // the keyboard: a slip chosen in the list, the list brought forward, the same-date question.
+#include "EventOrder.h"
 #include "FocusWalk.h"
+#include "MainDesk.h"
 #include "RealKeys.h"
-#include "SlipFixture.h"
 #include "controls/DateRules.h"
 #include "controls/VXTerm.h"
 #include "core/frmMain.h"
@@ -29,53 +30,23 @@ using namespace focuswalk;
 
 namespace {
 
-bool focusIn(const QWidget *w)
-{
-    QWidget *f = QApplication::focusWidget();
-    return f && (f == w || w->isAncestorOf(f));
-}
-
-QWidget *activeForm(frmMain *m)
-{
-    QMdiSubWindow *s = m->mdi()->activeSubWindow();
-    return s ? s->widget() : nullptr;
-}
-
-// Lets what the window system and the windows have queued run out: a focus put somewhere
-// late shows up before the next key.
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(10);
-    }
-}
+// Lets what the window system and the windows have queued run: a focus put somewhere late
+// shows up before the next key.
+bool settle() { return eventorder::runQueued(); }
 
 // The main window with the slip windows of one kind, worked by keys as its user works it.
-struct SlipDesk
+struct SlipDesk : MainDesk
 {
-    SlipFixture f;
-    QPointer<frmMain> m;
     bool sale = true;
 
     bool open(bool tripSlip)
     {
         sale = tripSlip;
-        if (!f.ready)
+        if (!MainDesk::open())
             return false;
-        gDBPath = f.env.home() + "/DBS";
-        gDBFile = f.env.dbFile();
-        gCSType = 0;
-        RegisterSlipWindows();
-        ShowMainWindow();
-        m = MainWindow();
-        if (!m || !QTest::qWaitForWindowActive(m))
-            return false;
-        realkeys::fallback() = m.data();
         m->findChild<QAction *>(sale ? "tb_운행전표" : "mnu2_1_1")->trigger();
         return QTest::qWaitFor([&] { return entry() && focusIn(entry()); });
     }
-    ~SlipDesk() { delete m.data(); }
 
     SlipEntry *entry() const { return qobject_cast<SlipEntry *>(FindForm(sale ? "FrmSlip_sale" : "FrmSlip_exp")); }
     SlipSelect *list() const { return qobject_cast<SlipSelect *>(FindForm(sale ? "FrmSlip_salesel" : "FrmSlip_expsel")); }
@@ -92,14 +63,14 @@ struct SlipDesk
     // Where the keyboard is: the control and its window.
     QString where() const
     {
-        QWidget *a = activeForm(m);
+        QWidget *a = active();
         return focusName() + " in " + (a ? a->objectName() : QString("(no window)"));
     }
     // The window whose grid has the keyboard, ready for the next key.
     bool gridFocused(QWidget *form) const
     {
-        return QTest::qWaitFor([&] { return activeForm(m) == form && focusIn(static_cast<ListFrame *>(form)->spList); })
-               && (settle(), activeForm(m) == form && focusIn(static_cast<ListFrame *>(form)->spList));
+        return QTest::qWaitFor([&] { return active() == form && focusIn(static_cast<ListFrame *>(form)->spList); })
+               && settle() && active() == form && focusIn(static_cast<ListFrame *>(form)->spList);
     }
 };
 
@@ -137,7 +108,7 @@ public:
     {
         if (e->type() == QEvent::Hide && qobject_cast<QMessageBox *>(o) && m_w) {
             QApplication::setActiveWindow(nullptr);
-            QTimer::singleShot(30, m_w, [w = m_w] { QApplication::setActiveWindow(w); });
+            eventorder::afterQueued(m_w, [w = m_w] { QApplication::setActiveWindow(w); });
         }
         return false;
     }
@@ -145,18 +116,6 @@ public:
 private:
     QPointer<QWidget> m_w;
 };
-
-// The 창 menu's item of a window.
-void chooseWindow(frmMain *m, const QWidget *form)
-{
-    m->RebuildWindowMenu();
-    QAction *item = nullptr;
-    for (QAction *a : m->mnuWindow->actions())
-        if (a->text().endsWith(form->windowTitle()))
-            item = a;
-    QVERIFY(item);
-    item->trigger();
-}
 
 } // namespace
 
@@ -205,16 +164,9 @@ void TstSlipFocus::opening()
     QFETCH(QString, action);
     QFETCH(bool, list);
     QFETCH(QStringList, walk);
-    SlipFixture f;
-    QVERIFY(f.ready);
-    gDBPath = f.env.home() + "/DBS";
-    gDBFile = f.env.dbFile();
-    gCSType = 0;
-    RegisterSlipWindows();
-    ShowMainWindow();
-    QPointer<frmMain> m = MainWindow();
-    QVERIFY(m);
-    QVERIFY(QTest::qWaitForWindowActive(m));
+    MainDesk d;
+    QVERIFY(d.open());
+    frmMain *m = d.m;
     QAction *a = m->findChild<QAction *>(action);
     QVERIFY(a);
     a->trigger();
@@ -229,7 +181,6 @@ void TstSlipFocus::opening()
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != w
                 && w->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(tabWalk(walk.size() - 1), walk);
-    delete m.data();
 }
 
 void TstSlipFocus::slipFromList_data()
@@ -287,7 +238,7 @@ void TstSlipFocus::slipFromList()
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + d.lines() + " WHERE mno = ? AND seq = 2 AND ccode = '0003'", {sno}), 1LL);
     QCOMPARE(gConn->scalar("SELECT dealdate FROM " + d.master() + " WHERE sno = ?", {sno}).toString(), QString("2024-05-06"));
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + d.master()), 1LL);
-    QVERIFY(focusIn(w->spList));
+    QVERIFY(MainDesk::focusIn(w->spList));
     QCOMPARE(w->spList->ActiveCol(), 2);
 }
 
@@ -325,14 +276,14 @@ void TstSlipFocus::listBroughtForward()
     QVERIFY2(d.gridFocused(list), qPrintable(d.where()));
     realkeys::key(Qt::Key_F3);
     QTRY_COMPARE(focusName(), QString("hmDate"));
-    chooseWindow(d.m, w);
+    d.chooseWindow(w);
     QVERIFY2(d.gridFocused(w), qPrintable(d.where()));
     QCOMPARE(w->spList->ActiveRow(), 2);
 
     if (way == "F3") {
         realkeys::key(Qt::Key_F3);
     } else if (way == "window menu") {
-        chooseWindow(d.m, list);
+        d.chooseWindow(list);
     } else {
         auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget());
         QVERIFY(sub);
@@ -363,8 +314,8 @@ void TstSlipFocus::listControlClicked()
     QList<QLineEdit *> boxes = list->hmDate->findChildren<QLineEdit *>();
     QVERIFY(!boxes.isEmpty());
     QTest::mouseClick(boxes.first(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_COMPARE(activeForm(d.m), static_cast<QWidget *>(list));
-    settle();
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(list));
+    QVERIFY(settle());
     QCOMPARE(focusName(), QString("hmDate"));
 }
 
@@ -390,12 +341,12 @@ void TstSlipFocus::sameDateQuestion()
     if (listOpen) {
         realkeys::key(Qt::Key_F3);
         QVERIFY(d.list() && d.gridFocused(d.list()));
-        chooseWindow(d.m, w);
-        QTRY_COMPARE(activeForm(d.m), static_cast<QWidget *>(w));
+        d.chooseWindow(w);
+        QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
     }
     fpSpread *g = w->spList;
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
-    QTRY_VERIFY(focusIn(g));
+    QTRY_VERIFY(MainDesk::focusIn(g));
     realkeys::keys(Qt::Key_Right, 2);
     realkeys::type("700");
     FocusReturn back(d.m);

@@ -1,6 +1,7 @@
 // The slip entry windows worked by the keyboard alone, as office staff enter slips: the arrow
 // keys walk every cell (the locked total column too), Tab leaves the grid, a refused amount
 // says why and stores nothing.
+#include "EventOrder.h"
 #include "SlipFixture.h"
 #include "RealKeys.h"
 #include "../grid/tst_printkit.h"
@@ -26,7 +27,8 @@ template <class W> W *openShown()
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     QApplication::setActiveWindow(w);
-    QTest::qWaitForWindowActive(w);
+    if (!QTest::qWaitForWindowActive(w))
+        QTest::qFail("the window never became active", __FILE__, __LINE__);
     return w;
 }
 
@@ -468,7 +470,7 @@ void TstSlipKeys::lineAtEndOfFullGrid()
     }
     SlipEntry *w = openSlip(sale);
     w->resize(w->width(), w->height() + taller);
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     w->DispData(sno);
     fpSpread *g = w->spList;
     QCOMPARE(g->MaxRows(), lines + 1);
@@ -485,7 +487,7 @@ void TstSlipKeys::lineAtEndOfFullGrid()
     QCOMPARE(SlipFixture::count("SELECT " + amount + " FROM " + table + " WHERE mno = ? AND seq = ?", {sno, lines + 1}),
              4500LL);
     QCOMPARE(g->MaxRows(), lines + 2);
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     const QRect blank = g->visualRect(g->model()->index(lines + 1, 0));
     const QRect shown = g->viewport()->rect();
     QVERIFY2(shown.contains(blank),

@@ -1,8 +1,10 @@
 // The keyboard in the slip windows as the main window holds them: F3 into the list's period
 // and typed dates, the office list opened and left by Tab or a function key, and Alt+letter
 // that is no access key in the entry grid, the database read back.
+#include "EventOrder.h"
+#include "EventOrder.h"
+#include "MainDesk.h"
 #include "RealKeys.h"
-#include "SlipFixture.h"
 #include "../grid/tst_printkit.h"
 #include "controls/DateBox.h"
 #include "controls/DateRules.h"
@@ -22,8 +24,7 @@
 class TstSlipListKeys : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<SlipFixture> f;
-    QPointer<frmMain> m;
+    std::unique_ptr<MainDesk> d;
 
     // The entry window opened from the main window, then its list by F3.
     SlipSelect *openList(bool sale);
@@ -47,58 +48,28 @@ void TstSlipListKeys::initTestCase()
     QApplication::setQuitOnLastWindowClosed(false);
     DateRules::SetTodaySource([] { return QDate(2024, 5, 7); });
     qputenv("PELMORA_QUIET", "1");
-    RegisterSlipWindows();
 }
 
 void TstSlipListKeys::init()
 {
-    f = std::make_unique<SlipFixture>();
-    QVERIFY(f->ready);
-    gDBPath = f->env.home() + "/DBS";
-    gDBFile = f->env.dbFile();
-    gCSType = 0;
-    ShowMainWindow();
-    m = MainWindow();
-    QVERIFY(m);
-    QVERIFY(QTest::qWaitForWindowActive(m));
-    realkeys::fallback() = m;
+    d = std::make_unique<MainDesk>();
+    QVERIFY(d->open());
 }
 
-void TstSlipListKeys::cleanup()
-{
-    if (m) {
-        m->mdi()->closeAllSubWindows();
-        delete m.data();
-    }
-    f.reset();
-}
+void TstSlipListKeys::cleanup() { d.reset(); }
 
 SlipSelect *TstSlipListKeys::openList(bool sale)
 {
     const SlipStore st(sale ? SlipStore::Sale : SlipStore::Expense);
     const QStringList cells = sale ? QStringList{"0001", "1", "100", "1", "1", "", ""} : QStringList{"0001", "", "100"};
-    for (const char *d : {"2024-05-05", "2024-05-06", "2024-05-07"})
-        if (!st.InsertLine(0, 1, d, "00", cells).ok())
+    for (const char *day : {"2024-05-05", "2024-05-06", "2024-05-07"})
+        if (!st.InsertLine(0, 1, day, "00", cells).ok())
             return nullptr;
     QStringList other = cells;
     other[0] = "0101";
     if (!st.InsertLine(0, 2, "2024-05-07", "00", other).ok()) // 지점
         return nullptr;
-    m->OpenForm(entryName(sale));
-    QWidget *entry = FindForm(entryName(sale));
-    if (!entry || !QTest::qWaitFor([&] {
-            QWidget *fw = QApplication::focusWidget();
-            return fw && entry->isAncestorOf(fw);
-        }))
-        return nullptr;
-    realkeys::key(Qt::Key_F3);
-    auto *list = qobject_cast<SlipSelect *>(FindForm(sale ? "FrmSlip_salesel" : "FrmSlip_expsel"));
-    if (!list || !QTest::qWaitFor([&] {
-            QWidget *fw = QApplication::focusWidget();
-            return fw && list->isAncestorOf(fw);
-        }))
-        return nullptr;
-    return list;
+    return qobject_cast<SlipSelect *>(d->show(sale ? "FrmSlip_salesel" : "FrmSlip_expsel"));
 }
 
 void TstSlipListKeys::f3RetypesPeriod_data()
@@ -224,8 +195,7 @@ void TstSlipListKeys::altLetterTypesNothing()
 {
     QFETCH(bool, sale);
     QFETCH(bool, editing);
-    m->OpenForm(entryName(sale));
-    auto *entry = qobject_cast<SlipEntry *>(FindForm(entryName(sale)));
+    auto *entry = qobject_cast<SlipEntry *>(d->show(entryName(sale)));
     QVERIFY(entry);
     fpSpread *g = entry->spList;
     const SlipStore st(sale ? SlipStore::Sale : SlipStore::Expense);
@@ -242,15 +212,15 @@ void TstSlipListKeys::altLetterTypesNothing()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
     QVERIFY(!g->IsEditing() || g->editor()->text().isEmpty());
     realkeys::key(Qt::Key_Return);
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     QCOMPARE(g->CellText(textCol, 1), QString());
-    QCOMPARE(f->count("SELECT COUNT(*) FROM " + st.lineTable()), 0LL);
-    QCOMPARE(f->count("SELECT COUNT(*) FROM " + st.masterTable()), 0LL);
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + st.lineTable()), 0LL);
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + st.masterTable()), 0LL);
     // A letter typed plainly is taken and stored, so the keys did reach the grid.
     g->SetActiveCell(textCol, 1);
     realkeys::type("a");
     realkeys::key(Qt::Key_Return);
-    QTRY_COMPARE(f->count("SELECT COUNT(*) FROM " + st.lineTable()), 1LL);
+    QTRY_COMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + st.lineTable()), 1LL);
 }
 
 QTEST_MAIN(TstSlipListKeys)

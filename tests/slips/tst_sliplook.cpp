@@ -1,5 +1,6 @@
 // What the slip windows show the user: a weekday only beside a real date, disabled buttons that
 // look disabled whatever their caption colour, and office lists whose highlighted row reads.
+#include "EventOrder.h"
 #include "InkProbe.h"
 #include "SlipFixture.h"
 #include "../grid/tst_printkit.h"
@@ -35,7 +36,8 @@ QWidget *openShown(const QString &name)
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w))
+        QTest::qFail("the window was never shown", __FILE__, __LINE__);
     return w;
 }
 
@@ -217,7 +219,7 @@ void TstSlipLook::officeListReadable()
     QTest::mouseClick(combo, Qt::LeftButton);
     QAbstractItemView *view = combo->view();
     QTRY_VERIFY(view->isVisible());
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
     const QRect row = view->visualRect(view->currentIndex());
     QVERIFY(!row.isEmpty());
     const Ink ink = inkIn(drawnImage(view->viewport()), row.adjusted(2, 1, -2, -1), 1.05);
@@ -302,7 +304,7 @@ void TstSlipLook::longOfficeNameNotCut()
     combo->setCurrentIndex(combo->findData(office));
     const QString caption = combo->currentText();
     QCOMPARE(caption, office == 5 ? QString("5 광주광역시서구지사장") : QString("1 본사"));
-    QTest::qWait(20);
+    QVERIFY(eventorder::runQueued());
     const ClosedCombo seen = closedCombo(combo);
     QVERIFY(seen.ink.any());
     QVERIFY2(!seen.ink.touches(seen.field.right()),

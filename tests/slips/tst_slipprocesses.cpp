@@ -5,6 +5,8 @@
 #include "core/DbKey.h"
 #include "slips/modSlipSave.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -22,10 +24,12 @@ long long monotonicMs()
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
-// --slip-writer <db file> <sale|exp> <lines|mixed> <slip number> <count> [pause ms]
+// --slip-writer <db file> <sale|exp> <lines|mixed> <slip number> <count> [pause ms] [meeting folder]
 // lines: adds count lines to the slip. mixed: starts a new slip every fourth save.
 // Prints "ACK <sno> <seq> <monotonic ms>" after each save has committed, "FAIL <message>"
-// after a refusal. The pause between saves stands for the user typing the next cell.
+// after a refusal. The pause between saves stands for the user typing the next cell. With a
+// meeting folder, a writer notes its first save there and goes on once two writers have, so
+// that their saves overlap whenever either was started.
 int RunWriter(const QStringList &args)
 {
     if (args.size() < 7)
@@ -44,6 +48,7 @@ int RunWriter(const QStringList &args)
     long long sno = args[5].toLongLong();
     const int count = args[6].toInt();
     const int pause = args.value(7).toInt();
+    const QString meeting = args.value(8);
     for (int i = 0; i < count; ++i) {
         if (mixed && i % 4 == 0)
             sno = 0;
@@ -58,6 +63,11 @@ int RunWriter(const QStringList &args)
             std::printf("FAIL %s\n", st.Message(r).toUtf8().constData());
         }
         std::fflush(stdout);
+        if (i == 0 && !meeting.isEmpty()) {
+            QFile(meeting + "/" + QString::number(QCoreApplication::applicationPid())).open(QIODevice::WriteOnly);
+            while (QDir(meeting).entryList(QDir::Files).size() < 2)
+                QThread::msleep(1);
+        }
         if (pause > 0)
             QThread::msleep(pause);
     }
@@ -101,7 +111,9 @@ void TstSlipProcesses::twoProcessesAddToOneSlip()
     f.env.closeDatabase();
 
     const QString exe = QCoreApplication::applicationFilePath();
-    const QStringList args{"--slip-writer", f.env.dbFile(), "sale", "lines", QString::number(first.sno), "500", "1"};
+    const QString meeting = f.env.root() + "/meeting";
+    QVERIFY(QDir().mkpath(meeting));
+    const QStringList args{"--slip-writer", f.env.dbFile(), "sale", "lines", QString::number(first.sno), "500", "1", meeting};
     QProcess a, b;
     a.start(exe, args);
     b.start(exe, args);

@@ -1,9 +1,9 @@
 // Storing slips without a window, on a real encrypted database: new slips with their first
 // line, line numbers, cell updates with the total computed by the database, deletes, refused
 // input, failures that roll back and changes made meanwhile on another computer.
+#include "BusyWaits.h"
 #include "SlipFixture.h"
 #include "slips/modSlipSave.h"
-#include <QElapsedTimer>
 
 namespace {
 QStringList saleCells(const QString &code, const QString &qnt, const QString &hesu, const QString &card,
@@ -418,24 +418,29 @@ void TstSlipStore::busyDatabase()
     auto second = f.other();
     second->exec("BEGIN IMMEDIATE");
     second->exec("UPDATE office SET bigo = 'x'");
-    f.setBusyWait(200);
-    QElapsedTimer t;
-    t.start();
-    SlipResult r = st.InsertLine(0, 1, "2024-07-02", "00", saleCells("0001", "", "5", "", ""), [] { return true; });
-    QCOMPARE(r.status, SlipStatus::MasterFailed);
-    QCOMPARE(r.errNumber, DbErr::Locked);
-    QVERIFY(st.Message(r).contains("다른 컴퓨터에서 자료를 저장하는 중"));
-    r = st.InsertLine(base.sno, 1, "", "00", saleCells("0002", "", "5", "", ""));
-    QCOMPARE(r.status, SlipStatus::DetailFailed);
-    r = st.UpdateCell(base.sno, base.seq, 3, "77", 1);
-    QCOMPARE(r.status, SlipStatus::UpdateFailed);
-    QVERIFY(st.Message(r).startsWith("자료를 수정하는 중 오류가 발생했습니다."));
-    QCOMPARE(st.DeleteLine(base.sno, base.seq).status, SlipStatus::LineDeleteFailed);
-    QCOMPARE(st.DeleteSlip(base.sno).status, SlipStatus::SlipDeleteFailed);
-    QCOMPARE(st.UpdateDate(base.sno, "2024-07-09").status, SlipStatus::UpdateFailed);
-    QVERIFY(t.elapsed() < 5000);
+    {
+        // Each save stops at its first wait.
+        const BusyWaits waits(gConn->handle(), 30000);
+        SlipResult r = st.InsertLine(0, 1, "2024-07-02", "00", saleCells("0001", "", "5", "", ""), [] { return true; });
+        QCOMPARE(r.status, SlipStatus::MasterFailed);
+        QCOMPARE(r.errNumber, DbErr::Locked);
+        QVERIFY(st.Message(r).contains("다른 컴퓨터에서 자료를 저장하는 중"));
+        QCOMPARE(waits.count(), 1);
+        r = st.InsertLine(base.sno, 1, "", "00", saleCells("0002", "", "5", "", ""));
+        QCOMPARE(r.status, SlipStatus::DetailFailed);
+        QCOMPARE(waits.count(), 2);
+        r = st.UpdateCell(base.sno, base.seq, 3, "77", 1);
+        QCOMPARE(r.status, SlipStatus::UpdateFailed);
+        QVERIFY(st.Message(r).startsWith("자료를 수정하는 중 오류가 발생했습니다."));
+        QCOMPARE(waits.count(), 3);
+        QCOMPARE(st.DeleteLine(base.sno, base.seq).status, SlipStatus::LineDeleteFailed);
+        QCOMPARE(waits.count(), 4);
+        QCOMPARE(st.DeleteSlip(base.sno).status, SlipStatus::SlipDeleteFailed);
+        QCOMPARE(waits.count(), 5);
+        QCOMPARE(st.UpdateDate(base.sno, "2024-07-09").status, SlipStatus::UpdateFailed);
+        QCOMPARE(waits.count(), 6);
+    }
     second->exec("ROLLBACK");
-    f.setBusyWait(30000);
     QCOMPARE(f.count("SELECT COUNT(*) FROM sale_m"), 1LL);
     QCOMPARE(f.count("SELECT COUNT(*) FROM sale_d"), 1LL);
     QCOMPARE(f.count("SELECT hesu FROM sale_d"), 5LL);
@@ -466,19 +471,18 @@ void TstSlipStore::busyChecksWaitOnce()
     QVERIFY(base.ok());
     auto second = f.other();
     second->exec("BEGIN EXCLUSIVE");
-    const int wait = 600;
-    f.setBusyWait(wait);
     int asked = 0;
-    QElapsedTimer t;
-    t.start();
-    SlipResult r = st.InsertLine(0, 1, "2024-07-01", "00", cells, [&] { ++asked; return true; });
-    const qint64 took = t.elapsed();
+    SlipResult r;
+    {
+        const BusyWaits waits(gConn->handle(), 200);
+        r = st.InsertLine(0, 1, "2024-07-01", "00", cells, [&] { ++asked; return true; });
+        QCOMPARE(waits.count(), 1);
+    }
     QCOMPARE(r.status, SlipStatus::SaveFailed);
     QCOMPARE(r.errNumber, DbErr::Locked);
     QVERIFY(st.Message(r).startsWith("자료를 저장하는 중 오류가 발생했습니다."));
     QVERIFY(st.Message(r).contains("다른 컴퓨터에서 자료를 저장하는 중"));
     QCOMPARE(asked, 0);
-    QVERIFY2(took >= wait && took < 2 * wait, qPrintable(QString::number(took)));
     // A vehicle check that cannot be read is no unknown vehicle.
     r = st.UpdateCell(base.sno, base.seq, 1, "0002", 1);
     QCOMPARE(r.status, SlipStatus::UpdateFailed);

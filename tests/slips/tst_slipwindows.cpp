@@ -2,6 +2,9 @@
 // every cell left is in the database at once, refused input leaves the cell and the database
 // as they were, lines and slips are deleted, a slip is found again in its list, printed to PDF
 // and exported to Excel.
+#include "BusyWaits.h"
+#include "EventOrder.h"
+#include "MainDesk.h"
 #include "SlipFixture.h"
 #include "../grid/tst_printkit.h"
 #include "../grid/xls_read.h"
@@ -92,7 +95,8 @@ template <class W> W *openShown()
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     QApplication::setActiveWindow(w);
-    QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w))
+        QTest::qFail("the window was never shown", __FILE__, __LINE__);
     return w;
 }
 
@@ -183,9 +187,10 @@ void TstSlipWindows::cleanup()
 
 QStringList TstSlipWindows::notices() const
 {
-    QTest::qWait(200);
     QStringList out;
-    for (const QString &line : TestEnv::noticeLines(m_noticeLog, 0, 1))
+    if (!eventorder::runQueued())
+        return {"(the event loop never came round)"};
+    for (const QString &line : TestEnv::noticeLines(m_noticeLog))
         out << line.left(line.lastIndexOf("/T")); // the text, without its "/T<ms>"
     return out;
 }
@@ -826,18 +831,15 @@ void TstSlipWindows::busyNewSlipWaitsOnce()
     FocusReturn focusBack(w);
     auto other = f->other();
     other->exec("BEGIN EXCLUSIVE");
-    const int wait = 600;
-    f->setBusyWait(wait);
-    QElapsedTimer t;
-    t.start();
-    edit(g, 3, 1, "700");
-    const qint64 took = t.elapsed();
+    {
+        const BusyWaits waits(gConn->handle(), 30000);
+        edit(g, 3, 1, "700");
+        QCOMPARE(waits.count(), 1);
+    }
     other->exec("ROLLBACK");
-    f->setBusyWait(30000);
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY2(boxes.boxes[0].text.startsWith("자료를 저장하는 중 오류가 발생했습니다."), qPrintable(boxes.boxes[0].text));
     QVERIFY(boxes.boxes[0].text.contains("다른 컴퓨터에서 자료를 저장하는 중"));
-    QVERIFY2(took < 2 * wait, qPrintable(QString::number(took)));
     QCOMPARE(g->CellText(3, 1), QString());
     QCOMPARE(w->SlipNo(), 0LL);
     QCOMPARE(f->count("SELECT COUNT(*) FROM " + w->Store().masterTable()), 1LL);
@@ -1089,15 +1091,10 @@ void TstSlipWindows::printAndExport()
 void TstSlipWindows::openedFromMainWindow()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    gDBPath = f->env.home() + "/DBS";
-    gDBFile = f->env.dbFile();
-    gCSType = 0;
     qputenv("PELMORA_QUIET", "1");
-    RegisterSlipWindows();
-    ShowMainWindow();
-    QPointer<frmMain> m = MainWindow();
-    QVERIFY(m);
-    QVERIFY(QTest::qWaitForWindowExposed(m));
+    MainDesk d;
+    QVERIFY(d.open());
+    frmMain *m = d.m;
     // The toolbar opens the trip slip, the menu the travel-expense slip.
     for (const char *name : {"tb_운행전표", "tb_여비지출", "mnu2_1_0", "mnu2_1_1"}) {
         QAction *a = m->findChild<QAction *>(QString::fromUtf8(name));
@@ -1114,7 +1111,7 @@ void TstSlipWindows::openedFromMainWindow()
     QVERIFY(qobject_cast<QMdiSubWindow *>(exp->parentWidget()));
     BoxAnswerer boxes;
     edit(exp->spList, 3, 1, "4,000");
-    QCOMPARE(f->count("SELECT total FROM expense_d"), 4000LL);
+    QCOMPARE(SlipFixture::count("SELECT total FROM expense_d"), 4000LL);
     const long long sno = exp->SlipNo();
     exp->btnNew_Click();
     QCOMPARE(exp->SlipNo(), 0LL);
@@ -1127,7 +1124,6 @@ void TstSlipWindows::openedFromMainWindow()
     QCOMPARE(exp->SlipNo(), sno);
     QCOMPARE(m->mdi()->activeSubWindow(), qobject_cast<QMdiSubWindow *>(exp->parentWidget()));
     QCOMPARE(boxes.boxes.size(), 0);
-    delete m.data();
 }
 
 QTEST_MAIN(TstSlipWindows)

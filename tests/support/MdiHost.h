@@ -14,7 +14,8 @@ struct MdiHost
         main.setCentralWidget(mdi);
         main.resize(size);
         main.show();
-        (void)QTest::qWaitForWindowExposed(&main);
+        if (!QTest::qWaitForWindowExposed(&main))
+            QTest::qFail("the window was never shown", __FILE__, __LINE__);
     }
     QMdiSubWindow *open(QWidget *w)
     {

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "StandIn.h"
 #include "core/DbKey.h"
 #include "core/DbSchema.h"
 #include "core/modMDB_Func.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -69,18 +71,17 @@ QString TestEnv::recordNotices()
     return log;
 }
 
-QStringList TestEnv::noticeLines(const QString &log, int atLeast, int tries)
+QStringList TestEnv::noticeLines(const QString &log, int atLeast, int)
 {
-    QStringList out;
-    for (int i = 0; i < tries; ++i) {
+    const QString program = QFileInfo(log).path() + "/bin/Merulin";
+    auto lines = [&] {
         QFile f(log);
-        if (f.open(QIODevice::ReadOnly))
-            out = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-        if (out.size() >= atLeast)
-            break;
-        QTest::qWait(20);
-    }
-    return out;
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    (void)QTest::qWaitFor([&] { return (atLeast > 0 && lines().size() >= atLeast) || !ProgramRunning(program); },
+                          60000);
+    return lines();
 }
 
 BoxAnswerer::BoxAnswerer() : m_timer(new QTimer)

@@ -29,9 +29,10 @@ public:
     // Puts a notice program in place that writes down each text it is asked to show, one per
     // line; returns the file it writes to.
     QString recordNotices();
-    // The lines of that file, tried `tries` times 20 ms apart until there are atLeast of them
-    // (the program is started detached).
-    static QStringList noticeLines(const QString &log, int atLeast, int tries);
+    // The lines of that file once every notice asked for so far has been written: the notice
+    // program is started detached, and none of it runs any more (or there are atLeast lines
+    // already). The third argument, once a number of tries, is not used.
+    static QStringList noticeLines(const QString &log, int atLeast = 0, int = 0);
 
 private:
     QTemporaryDir m_dir;

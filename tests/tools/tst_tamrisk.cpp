@@ -1,5 +1,6 @@
 // The update manager and its download program: nothing to update without a source, and a
 // downloaded file is stored, never run.
+#include "StandIn.h"
 #include "TestEnv.h"
 #include "platform/RegistryStore.h"
 #include <QProcess>
@@ -72,7 +73,8 @@ void TstTamrisk::downloadIsStoredNotRun()
     QFile got(dir + "/download/dalvo_ravik.exe");
     QVERIFY(got.open(QIODevice::ReadOnly));
     QVERIFY(got.readAll().contains("touch"));
-    QTest::qWait(200);
+    // Had it been started, it would be running or done by now.
+    QTRY_VERIFY_WITH_TIMEOUT(!ProgramRunning(got.fileName()) && !ProgramRunning(script.fileName()), 60000);
     QVERIFY(!QFileInfo::exists(marker));
     QVERIFY(!QFileInfo(got.fileName()).isExecutable());
 }
