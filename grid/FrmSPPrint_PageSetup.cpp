@@ -64,6 +64,7 @@ FrmSPPrint_PageSetup::FrmSPPrint_PageSetup(QWidget *parent) : QDialog(parent)
         m_margin[i]->setMaxLength(4);
         m_margin[i]->setMaximumWidth(60);
         m_margin[i]->installEventFilter(this);
+        SelectAllOnFocus(m_margin[i]);
         ml->addWidget(new QLabel(QLatin1String(labels[i]), margins), i / 2, (i % 2) * 2);
         ml->addWidget(m_margin[i], i / 2, (i % 2) * 2 + 1);
     }

@@ -9,6 +9,7 @@
 #include "grid/cFpPreview.h"
 #include "platform/RegistryStore.h"
 #include "tst_printkit.h"
+#include "UserClick.h"
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLabel>
@@ -58,6 +59,8 @@ private slots:
     void switchingLosesUnsaved();
     void fontButton();
     void releaseUnloadsInOrder();
+    void marginTypedAfterClick_data();
+    void marginTypedAfterClick();
 
 private:
     void withPreview(std::function<void(FrmSPPrint_Preview *)> f, int scaling = 1);
@@ -677,6 +680,39 @@ void TestPrintWindows::releaseUnloadsInOrder()
     // Nothing is open now: a second release touches nothing.
     UnloadPrintWindows();
     QCOMPARE(closed.size(), 4);
+}
+
+void TestPrintWindows::marginTypedAfterClick_data()
+{
+    QTest::addColumn<bool>("byTab"); // the box reached by Tab from the box before it
+    QTest::newRow("a single click into the box") << false;
+    QTest::newRow("Tab into the box") << true;
+}
+
+// Page setup: the top margin box reached by one click (or by Tab), 0.7 typed and OK give a top
+// margin of 0.70 inch, stored; a click that left the caret after the text refused every key.
+void TestPrintWindows::marginTypedAfterClick()
+{
+    QFETCH(bool, byTab);
+    QString shown;
+    onModal<FrmSPPrint_PageSetup>([&](FrmSPPrint_PageSetup *s) {
+        QLineEdit *right = s->pagemargin(1), *top = s->pagemargin(2);
+        QCOMPARE(top->text(), QStringLiteral("0.50"));
+        QTest::mouseClick(right, Qt::LeftButton);
+        QTRY_VERIFY(right->hasFocus());
+        if (byTab)
+            QTest::keyClick(right, Qt::Key_Tab);
+        else
+            userclick::click(top, QPoint(top->width() - 4, top->height() / 2));
+        QTRY_VERIFY(top->hasFocus());
+        QTest::keyClicks(top, QStringLiteral("0.7"));
+        shown = top->displayText();
+        QTest::mouseClick(s->Command2(0), Qt::LeftButton);
+    });
+    withPreview([](FrmSPPrint_Preview *p) { QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColSetup), Qt::LeftButton); });
+    QVERIFY2(shown.startsWith(QStringLiteral("0.7")), qPrintable(shown));
+    QCOMPARE(gPrintProps.PrintMarginTop, 1008);
+    QCOMPARE(stored("PrintMarginTop"), QStringLiteral("0.7"));
 }
 
 QTEST_MAIN(TestPrintWindows)
