@@ -64,13 +64,14 @@ void MdiChild::bringForward()
 
 bool MdiChild::inFront() const { return windowState() & Qt::WindowActive; }
 
-// A control that holds the keys already keeps them: taking them again would close a grid's open
-// cell. Works also while the main window waits to be active again: the control has them then.
+// A control that holds the keys already keeps them, also in one of its parts (a grid's open cell
+// editor): taking them again would close that cell. Works also while the main window waits to
+// be active again: the control has them then.
 void MdiChild::giveControl()
 {
     QWidget *c = control();
     QWidget *fw = window()->focusWidget();
-    if (c && fw != c && !c->isAncestorOf(fw))
+    if (c && fw != c && !(c->isAncestorOf(fw) && CanTakeFocus(fw, widget())))
         c->setFocus(Qt::ActiveWindowFocusReason);
 }
 
