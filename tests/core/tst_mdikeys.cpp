@@ -525,10 +525,7 @@ void TstMdiKeys::broughtForward_data()
     const QHash<QString, QStringList> ways{
         {"normal",
          {"title click", "border click", "window menu", "Ctrl+F6", "Ctrl+Shift+F6", "close of the window in front"}},
-        // The one in front maximised by a double click on its title: the one behind comes forward
-        // maximised.
         {"maximised", {"window menu", "Ctrl+F6", "Ctrl+Shift+F6", "close of the window in front"}},
-        // The one behind minimised by its own title button, then the other one used.
         {"minimised", {"restore button", "window menu", "Ctrl+F6", "Ctrl+Shift+F6"}},
     };
     for (const QString &window : windows)
@@ -580,12 +577,18 @@ void TstMdiKeys::broughtForward()
     QMdiSubWindow *front = d.m->mdi()->activeSubWindow();
     if (!window.startsWith("slip entry") && state == "normal") // moved down a little, as users do
         front->move(front->pos() + QPoint(0, 60));
-    if (state == "maximised") {
-        clickFrame(front, titlePoint(front), true);
-        QTRY_VERIFY(front->isMaximized());
+    if (state == "maximised") { // the one behind maximised by a double click on its title, then the other one used
+        FormFocus(w);
+        QTRY_VERIFY(d.active() == w && focusIn(control));
+        clickFrame(sub, titlePoint(sub), true);
+        QTRY_VERIFY(sub->isMaximized());
+        idle();
+        QVERIFY2(focusIn(control), qPrintable(focusName()));
+        FormFocus(front->widget());
+        QTRY_VERIFY(d.m->mdi()->activeSubWindow() == front && front->isMaximized());
         idle();
         QVERIFY2(focusIn(front->widget()), qPrintable(focusName()));
-    } else if (state == "minimised") {
+    } else if (state == "minimised") { // by its own title button, then the other one used
         FormFocus(w);
         QTRY_VERIFY(d.active() == w && focusIn(control));
         clickFrame(sub, titlePoint(sub, QStyle::SC_TitleBarMinButton));
@@ -632,39 +635,37 @@ void TstMdiKeys::restoredAfterMaximised_data()
     QTest::newRow("vehicle list") << "vehicle list";
 }
 
-// A window maximised, left and brought back, then restored to its normal size by the restore
-// button in the menu bar, still has its control as its last one: brought forward again by the
-// window menu, the keys go there.
+// A window maximised, its control chosen, left and brought back by the keys, keeps that control;
+// restored to its normal size by the restore button in the menu bar, it still has it as its last
+// one: brought forward again by the window menu, the keys go there.
 void TstMdiKeys::restoredAfterMaximised()
 {
     QFETCH(QString, window);
     Desk d;
     QVERIFY(d.open());
-    ListFrame *w = nullptr;
-    QWidget *control = nullptr;
-    if (window == "slip entry") {
-        auto *e = d.slipBehindList();
-        QVERIFY(e);
-        FormFocus(e);
-        w = e;
-        control = e->spList;
-    } else {
-        auto *c = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
-        QVERIFY(c);
+    ListFrame *w = window == "slip entry" ? static_cast<ListFrame *>(d.slipBehindList()) : d.show("FBCar_admin");
+    QVERIFY(w);
+    if (window != "slip entry")
         QVERIFY(d.show("FrmRPT_car1"));
-        FormFocus(c);
-        press(Qt::Key_F3); // the search box
-        w = c;
-        control = c->htName;
-    }
-    QTRY_VERIFY(d.active() == w && focusIn(control));
+    FormFocus(w);
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
     QMdiSubWindow *sub = Desk::frameOf(w);
     clickFrame(sub, titlePoint(sub), true);
     QTRY_VERIFY(sub->isMaximized());
-    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
-        press(Qt::Key_F6, mods);
+    // The control chosen while maximised: the slip's cell, the search box by F3.
+    QWidget *control = w->spList;
+    if (auto *c = qobject_cast<FBCar_admin *>(w)) {
+        press(Qt::Key_F3);
+        control = c->htName;
+    }
+    QTRY_VERIFY(focusIn(control));
+    idle();
+    // There and back: Ctrl+F6 then Ctrl+Shift+F6, and the other way round.
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ControlModifier | Qt::ShiftModifier;
+    for (const auto &[there, back] : {std::pair{ctrl, shift}, std::pair{shift, ctrl}}) {
+        press(Qt::Key_F6, there);
         QTRY_VERIFY(d.active() && d.active() != w);
-        press(Qt::Key_F6, mods);
+        press(Qt::Key_F6, back);
         QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
         idle();
         QVERIFY2(focusIn(control), qPrintable(focusName()));
