@@ -65,13 +65,19 @@ void MdiChild::bringForward()
 bool MdiChild::inFront() const { return windowState() & Qt::WindowActive; }
 
 // A control that holds the keys already keeps them, also in one of its parts (a grid's open cell
-// editor): taking them again would close that cell. Works also while the main window waits to
-// be active again: the control has them then.
+// editor): taking them again would close that cell. While the main window waits to be active
+// (a message box has just gone), a control the window gave them to meanwhile is its choice and
+// is kept; otherwise the control gets them for then.
 void MdiChild::giveControl()
 {
-    QWidget *c = control();
+    QWidget *form = widget();
     QWidget *fw = window()->focusWidget();
-    if (c && fw != c && !(c->isAncestorOf(fw) && CanTakeFocus(fw, widget())))
+    if (form && fw && form->isAncestorOf(fw) && CanTakeFocus(fw, form) && !window()->isActiveWindow()) {
+        note(fw);
+        return;
+    }
+    QWidget *c = control();
+    if (c && fw != c && !(c->isAncestorOf(fw) && CanTakeFocus(fw, form)))
         c->setFocus(Qt::ActiveWindowFocusReason);
 }
 
@@ -134,8 +140,8 @@ bool MdiChild::event(QEvent *e)
     // The main window is active again: a message box or dialog over it has closed, or the user
     // comes back from another program. Qt gives the keys to the control the main window had, or,
     // when that has gone meanwhile (a grid's cell editor closed as the keys left), to the first
-    // control of any child window, which would bring that one forward. The window in front keeps
-    // them, unless one of its own controls was given them while the main window waited.
+    // control of any child window, which would bring that one forward. The window in front gets
+    // them back: the control of its own that it gave them to meanwhile, else the one it had.
     if (e->type() == QEvent::WindowActivate && inFront() && !isMinimized() && widget()) {
         QWidget *fw = window()->focusWidget();
         if (!fw || !widget()->isAncestorOf(fw) || !CanTakeFocus(fw, widget()))
