@@ -1,5 +1,6 @@
 #include "core/frmMain.h"
 #include "core/FormRegistry.h"
+#include "core/MdiChild.h"
 #include "core/frmCngPwd.h"
 #include "core/modBackUp.h"
 #include "core/modBasic.h"
@@ -216,20 +217,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     SetTitlePanelStyle(pnlUserName);
     LoadMainBG(this);
     m_mdi->viewport()->installEventFilter(this);
-    // However a child window comes forward, the keys go to the control it had: a window
-    // activated with the keyboard nowhere (the focused window before it has just gone) gets
-    // its control as the window menu gives it.
+    // The order of use, for the child-window keys.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         if (!sub)
             return;
-        QTimer::singleShot(0, sub, [this, sub] {
-            if (m_mdi->activeSubWindow() != sub || sub->isMinimized() || QApplication::activeModalWidget()
-                || QApplication::activePopupWidget())
-                return;
-            QWidget *fw = QApplication::focusWidget();
-            if (!fw || (fw != sub && !sub->isAncestorOf(fw)))
-                FormFocus(sub->widget() ? sub->widget() : sub);
-        });
+        m_used.removeAll(sub);
+        m_used.prepend(sub);
     });
     new MenuKeys(this);
 }
@@ -379,22 +372,28 @@ void frmMain::CloseActiveWindow()
 
 void frmMain::NextWindow(bool back)
 {
-    // The stacking order is the order of use, the window in front first: forward goes to the
-    // window under the active one and puts the active one at the bottom, so that each press
-    // goes on to the next; back brings up the bottom one.
-    QList<QMdiSubWindow *> stack;
-    const QList<QMdiSubWindow *> bottomUp = m_mdi->subWindowList(QMdiArea::StackingOrder);
-    for (auto it = bottomUp.crbegin(); it != bottomUp.crend(); ++it)
-        if ((*it)->isVisible())
-            stack << *it;
+    // In the order of use, the window in front first: forward goes to the window used before the
+    // active one and puts the active one last, so that each press goes on to the next; back
+    // brings up the last one. A minimised window counts as any other and is restored on arrival.
+    m_used.removeAll(nullptr);
+    QList<QMdiSubWindow *> order;
+    for (QMdiSubWindow *s : std::as_const(m_used))
+        if (s->isVisible())
+            order << s;
+    for (QMdiSubWindow *s : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (s->isVisible() && !order.contains(s))
+            order << s;
     QMdiSubWindow *active = m_mdi->activeSubWindow();
-    stack.removeOne(active);
-    if (stack.isEmpty())
+    order.removeOne(active);
+    if (order.isEmpty())
         return;
-    QMdiSubWindow *to = back ? stack.last() : stack.first();
+    QMdiSubWindow *to = back ? order.last() : order.first();
     FormFocus(to->widget() ? to->widget() : to);
-    if (!back && active && m_mdi->activeSubWindow() == to)
+    if (!back && active && m_mdi->activeSubWindow() == to) {
+        m_used.removeAll(active);
+        m_used.append(active);
         active->lower();
+    }
 }
 
 void frmMain::buildToolbar()
@@ -478,7 +477,8 @@ void frmMain::OpenForm(const QString &name)
         w->setAttribute(Qt::WA_DeleteOnClose);
         const bool sized = w->testAttribute(Qt::WA_Resized);
         const QSize size = w->size();
-        QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+        auto *sub = new MdiChild(w);
+        m_mdi->addSubWindow(sub);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // A window that set its own size keeps it inside the frame.
         if (sized) {
@@ -566,18 +566,6 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == m_mdi->viewport() && e->type() == QEvent::Resize)
         ReDrawMainBG(this);
-    if (watched == m_mdi->viewport() && e->type() == QEvent::ChildPolished)
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(e)->child())) {
-            // The child window's own menu may carry Ctrl+F4 as well, depending on the desktop:
-            // the main window's key is the one, through the same close.
-            const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
-            for (QAction *a : sub->actions())
-                if (a->shortcuts().contains(ctrlF4)) {
-                    QList<QKeySequence> keys = a->shortcuts();
-                    keys.removeAll(ctrlF4);
-                    a->setShortcuts(keys);
-                }
-        }
     return QMainWindow::eventFilter(watched, e);
 }
 

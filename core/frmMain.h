@@ -1,10 +1,12 @@
 #pragma once
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class SSPanel;
@@ -56,6 +58,8 @@ private:
     void buildStatusBar();
     void buildWindowKeys();
     QMdiArea *m_mdi;
+    // The child windows in the order of their use, the one in front first.
+    QList<QPointer<QMdiSubWindow>> m_used;
     bool m_closed = false;
 };
 

@@ -1,4 +1,5 @@
 #include "core/modFrmCtrl.h"
+#include "core/MdiChild.h"
 #include "core/frmMain.h"
 #include "core/modBasic.h"
 #include "core/modMsgBox.h"
@@ -159,7 +160,7 @@ QList<QWidget *> ControlsByPlace(QWidget *window)
     return out;
 }
 
-static bool canTakeFocus(const QWidget *w, const QWidget *window)
+bool CanTakeFocus(const QWidget *w, const QWidget *window)
 {
     return w && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
@@ -168,7 +169,7 @@ QWidget *FirstBox(const QList<QWidget *> &order)
 {
     QWidget *button = nullptr;
     for (QWidget *w : order) {
-        if (!canTakeFocus(w, w->window()))
+        if (!CanTakeFocus(w, w->window()))
             continue;
         if (!qobject_cast<QAbstractButton *>(w))
             return w;
@@ -179,33 +180,6 @@ QWidget *FirstBox(const QList<QWidget *> &order)
 }
 
 namespace {
-// The widget that took the last mouse press, to tell a click on a control from a click on a
-// window's title or frame (Qt passes the click's focus reason on to the control it picks).
-class LastPress : public QObject
-{
-public:
-    static QWidget *widget() { return instance().m_widget; }
-    static void watch() { instance(); }
-
-private:
-    static LastPress &instance()
-    {
-        static LastPress *p = [] {
-            auto *l = new LastPress;
-            qApp->installEventFilter(l);
-            return l;
-        }();
-        return *p;
-    }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress && o->isWidgetType())
-            m_widget = static_cast<QWidget *>(o);
-        return false;
-    }
-    QPointer<QWidget> m_widget;
-};
-
 // Puts the tab order and the first focus in place when the window is shown, before the
 // window's own show handling, which may put the focus elsewhere.
 class FormFocusFilter : public QObject
@@ -216,118 +190,28 @@ public:
     {
         for (QWidget *w : order)
             m_order << w;
-        LastPress::watch();
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-            if (now && now != m_window && m_window->isAncestorOf(now)) {
-                m_last = now;
-                m_lastParent = now->parentWidget();
-            } else if (now && (now == m_window || now == frame())) {
-                // The frame takes the focus first when its title or border is clicked, coming
-                // from another window; Tab going round inside the window passes it too.
-                if (now == frame() && !(old && m_window->isAncestorOf(old)))
-                    beginActivation();
-                else
-                    handOnLater();
-            }
-        });
     }
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (m_activating && e->type() == QEvent::FocusIn && o->isWidgetType()
-            && m_window->isAncestorOf(static_cast<QWidget *>(o))) {
-            auto *w = static_cast<QWidget *>(o);
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-            QWidget *pressed = LastPress::widget();
-            if (r == Qt::ShortcutFocusReason
-                || (r == Qt::MouseFocusReason && pressed && (pressed == w || w->isAncestorOf(pressed))))
-                m_byUser = true;
-        }
-        if (o != m_window)
+        if (o != m_window || e->type() != QEvent::Show)
             return false;
-        if (e->type() == QEvent::FocusIn) {
-            handOnLater();
-            return false;
-        }
-        if (e->type() != QEvent::Show)
-            return false;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(frame()))
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, &FormFocusFilter::beginActivation,
-                    Qt::UniqueConnection);
-        const QList<QWidget *> order = currentOrder();
         if (!m_ordered) {
             m_ordered = true;
+            const QList<QWidget *> order = currentOrder();
             for (int i = 1; i < order.size(); ++i)
                 QWidget::setTabOrder(order[i - 1], order[i]);
         }
         QWidget *fw = m_window->focusWidget();
-        if (!fw || fw == m_window || !canTakeFocus(fw, m_window))
-            if (QWidget *c = control())
+        if (!fw || fw == m_window || !CanTakeFocus(fw, m_window))
+            if (QWidget *c = first())
                 c->setFocus(Qt::TabFocusReason);
         return false;
     }
 
-    // The control that last had the focus, or the first one. A part of a control that has
-    // gone meanwhile (a grid's cell editor, closed when the window was left) stands for the
-    // control it belongs to.
-    QWidget *control() const
-    {
-        for (QWidget *w = m_last ? m_last.data() : m_lastParent.data(); w && w != m_window; w = w->parentWidget())
-            if (canTakeFocus(w, m_window))
-                return w;
-        QWidget *fw = m_window->focusWidget();
-        if (fw && fw != m_window && canTakeFocus(fw, m_window))
-            return fw;
-        return canTakeFocus(m_first, m_window) ? m_first.data() : FirstBox(currentOrder());
-    }
+    QWidget *first() const { return CanTakeFocus(m_first, m_window) ? m_first.data() : FirstBox(currentOrder()); }
 
 private:
-    // The frame of a child window of the main window; null for a window of its own.
-    QWidget *frame() const { return qobject_cast<QMdiSubWindow *>(m_window->parentWidget()); }
-
-    // The window or its frame took the focus itself: a click on the title bar or the border, or
-    // the window brought forward (the window menu, the child-window keys, the close of the
-    // window before it) while the control it had is gone meanwhile (a grid's cell editor). The
-    // keys go on to the window's control, once the activation has done its own focus moves.
-    void handOnLater()
-    {
-        QTimer::singleShot(0, this, [this] {
-            QWidget *fw = QApplication::focusWidget();
-            if (!fw || (fw != m_window && fw != frame()))
-                return;
-            if (QWidget *c = control())
-                c->setFocus(Qt::ActiveWindowFocusReason);
-        });
-    }
-
-    // A child window comes forward. Qt's own activation then gives the focus to the control the
-    // window had, or, when that is gone (a grid's closed cell editor), to its first control in
-    // tab order. The control it had gets the keys back, unless the user clicked a control.
-    void beginActivation()
-    {
-        if (m_activating)
-            return;
-        m_activating = true;
-        m_byUser = false;
-        m_saved = m_last;
-        m_savedParent = m_lastParent;
-        qApp->installEventFilter(this);
-        QTimer::singleShot(0, this, [this] {
-            qApp->removeEventFilter(this);
-            m_activating = false;
-            if (m_byUser)
-                return;
-            QWidget *fw = QApplication::focusWidget();
-            if (!fw || (fw != frame() && fw != m_window && !m_window->isAncestorOf(fw)))
-                return;
-            m_last = m_saved;
-            m_lastParent = m_savedParent;
-            QWidget *c = control();
-            if (c && c != fw && !c->isAncestorOf(fw))
-                c->setFocus(Qt::ActiveWindowFocusReason);
-        });
-    }
-
     QList<QWidget *> currentOrder() const
     {
         QList<QWidget *> order;
@@ -340,13 +224,7 @@ private:
     QWidget *m_window;
     QList<QPointer<QWidget>> m_order;
     QPointer<QWidget> m_first;
-    QPointer<QWidget> m_last;
-    QPointer<QWidget> m_lastParent; // stands for m_last once that is gone
-    QPointer<QWidget> m_saved;
-    QPointer<QWidget> m_savedParent;
     bool m_ordered = false;
-    bool m_activating = false;
-    bool m_byUser = false;
 };
 } // namespace
 
@@ -461,30 +339,12 @@ void UnloadFormsExcept(const QString &name)
     }
 }
 
-// The control of the window that should have the keyboard when the window is brought
-// forward: the one it had last (see InitFormFocus); nullptr for a window that keeps none.
-static QWidget *formControl(QWidget *window)
+QWidget *FirstControl(QWidget *window)
 {
     for (QObject *c : window->children())
         if (auto *f = dynamic_cast<FormFocusFilter *>(c))
-            return f->control();
-    return nullptr;
-}
-
-// After the activation: the child window's own restore may have put the focus on its first
-// control (the one it remembered, a grid's cell editor, has gone meanwhile); the control the
-// window had gets it back. A control that holds it already stays: taking the focus from there
-// would close a grid's open cell. Works also while the main window waits to be active again
-// (a message box has just gone): the control gets the keyboard then.
-static void passFocus(QWidget *window, QWidget *want)
-{
-    QWidget *fw = window->focusWidget();
-    if (want && canTakeFocus(want, window) && fw != want && !want->isAncestorOf(fw)) {
-        want->setFocus(Qt::ActiveWindowFocusReason);
-        return;
-    }
-    if (!fw || fw == window || !window->isAncestorOf(fw) || !canTakeFocus(fw, window))
-        window->setFocus();
+            return f->first();
+    return FirstBox(ControlsByPlace(window));
 }
 
 void FormFocus(QWidget *window)
@@ -494,23 +354,24 @@ void FormFocus(QWidget *window)
                      QStringLiteral("Module"), QStringLiteral("modFrmCtrl"));
         return;
     }
+    // A child window of the main window: its frame owns its focus.
+    if (auto *child = qobject_cast<MdiChild *>(window->parentWidget())) {
+        child->bringForward();
+        return;
+    }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
         sub->show();
         if (sub->isMinimized())
             sub->showNormal();
-        QWidget *want = formControl(window);
         if (sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
-        passFocus(window, want);
         return;
     }
-    QWidget *want = formControl(window);
     window->show();
     if (window->isMinimized())
         window->showNormal();
     window->raise();
     window->activateWindow();
-    passFocus(window, want);
 }
 
 void MoveFormNearControl(QWidget *window, QWidget *anchor, long hAlign, long vAlign, long dx, long dy)

@@ -45,6 +45,10 @@ void InitFormFocus(QWidget *window, const QList<QWidget *> &order = {}, QWidget 
 QList<QWidget *> ControlsByPlace(QWidget *window);
 // The first control of the list that can take the focus now, boxes before buttons.
 QWidget *FirstBox(const QList<QWidget *> &order);
+// The control that takes the keys first in a window: the one InitFormFocus named, or its first box.
+QWidget *FirstControl(QWidget *window);
+// A control of the window that Tab could reach now (enabled, shown within the window).
+bool CanTakeFocus(const QWidget *control, const QWidget *window);
 // Moves a window into the available screen (a child window of the main window: into the main
 // window's client area), the same way across and down: the whole frame where it fits, else its
 // left (top) edge at the area's, so that its title bar and the corner with its caption can be

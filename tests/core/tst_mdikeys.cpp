@@ -10,6 +10,7 @@
 #include "controls/VXText.h"
 #include "core/AppStart.h"
 #include "core/frmMain.h"
+#include "core/frmMsgBackUp.h"
 #include "core/modFrmCtrl.h"
 #include "grid/ListFrame.h"
 #include "masterdata/FBCar_admin.h"
@@ -17,15 +18,17 @@
 #include "slips/SlipEntry.h"
 #include "slips/SlipSelect.h"
 #include "slips/modSlipSave.h"
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QToolBar>
 #include <QWindow>
 
 using namespace focuswalk;
@@ -38,11 +41,12 @@ bool focusIn(const QWidget *w)
     return f && w && (f == w || w->isAncestorOf(f));
 }
 
-void settle()
+// Lets the program do what it has queued (a deferred focus move, a cell editor closing, a window
+// coming forward) until its event loop has nothing more to do: what the user's next key finds.
+void idle()
 {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(10);
+    QCoreApplication::sendPostedEvents();
+    for (int i = 0; i < 100 && QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents); ++i) {
     }
 }
 
@@ -58,33 +62,41 @@ void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     QTest::keyClick(w, k, m);
 }
 
-// Every modal window that opens is written down and, once it has stood `after` ms, closed
-// without its action (as Escape or No would).
+// Every modal dialog that opens is written down and, once shown, answered from its own event
+// loop: by `answer`, or else closed without its action (as Escape or No would).
 class ModalWatch : public QObject
 {
 public:
-    explicit ModalWatch(int after = 0) : m_after(after) { startTimer(15); }
+    explicit ModalWatch(std::function<void(QDialog *)> answer = {}) : m_answer(std::move(answer))
+    {
+        qApp->installEventFilter(this);
+    }
     QStringList seen;
 
 protected:
-    void timerEvent(QTimerEvent *) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        if (d != m_current) {
-            m_current = d;
-            m_since.start();
-            seen << QString::fromLatin1(d->metaObject()->className()) + ":" + d->windowTitle();
-        }
-        if (m_since.elapsed() >= m_after)
-            d->done(0);
+        auto *d = qobject_cast<QDialog *>(o);
+        if (e->type() != QEvent::Show || !d || !d->isWindow() || !d->isModal())
+            return false;
+        seen << QString::fromLatin1(d->metaObject()->className()) + ":" + d->windowTitle();
+        QPointer<QDialog> box = d;
+        QMetaObject::invokeMethod(
+            this,
+            [this, box] {
+                if (!box || !box->isVisible())
+                    return;
+                if (m_answer)
+                    m_answer(box);
+                else
+                    box->done(0);
+            },
+            Qt::QueuedConnection);
+        return false;
     }
 
 private:
-    int m_after;
-    QPointer<QDialog> m_current;
-    QElapsedTimer m_since;
+    std::function<void(QDialog *)> m_answer;
 };
 
 // The main window after login, with every business window registered.
@@ -131,7 +143,7 @@ struct Desk
         if (!w || !QTest::qWaitFor([&] { return w->IsLoaded() && active() == w && focusIn(w); }))
             return nullptr;
         desktopCloseKeys(frameOf(w));
-        settle();
+        idle();
         return w;
     }
 
@@ -174,7 +186,7 @@ struct Desk
             return nullptr;
         w->spList->setFocus();
         w->spList->SetActiveCell(2, 1);
-        settle();
+        idle();
         press(Qt::Key_5);
         if (!QTest::qWaitFor([&] { return editorOpen(w); }))
             return nullptr;
@@ -186,7 +198,7 @@ struct Desk
         press(Qt::Key_F3);
         if (!QTest::qWaitFor([&] { return active() == FindForm("FrmSlip_salesel"); }))
             return nullptr;
-        settle();
+        idle();
         return w;
     }
     static bool editorOpen(const SlipEntry *w)
@@ -195,14 +207,22 @@ struct Desk
     }
 };
 
-// A point of the title bar of a child window that no other window covers, left of the caption's
-// middle and clear of the window's icon.
-QPoint titlePoint(QMdiSubWindow *sub)
+// A point of a part of a child window's title bar (the caption, a button) that no other window
+// covers; on the caption, clear of the window's icon.
+QPoint titlePoint(QMdiSubWindow *sub, QStyle::SubControl part = QStyle::SC_TitleBarLabel)
 {
-    const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = sub->windowState();
+    opt.text = sub->windowTitle();
+    opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
+    const QRect r = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, part, sub);
     QWidget *vp = sub->mdiArea()->viewport();
-    for (int x = bar + 6; x < sub->width() - 4 * bar; x += 3) {
-        const QPoint p(x, bar / 2);
+    const int from = part == QStyle::SC_TitleBarLabel ? r.left() + 6 : r.center().x();
+    for (int x = from; x <= r.right() - 2 && x >= r.left(); x += 3) {
+        const QPoint p(x, r.center().y());
         if (vp->childAt(sub->mapTo(vp, p)) == sub)
             return p;
     }
@@ -220,6 +240,19 @@ QPoint borderPoint(QMdiSubWindow *sub)
             return p;
     }
     return {};
+}
+
+// A click, or a double click, on a point of a child window's frame, the pointer moved there first
+// as a user's is (the frame acts on the part under the pointer).
+void clickFrame(QMdiSubWindow *sub, const QPoint &p, bool twice = false)
+{
+    QVERIFY(!p.isNull());
+    QMouseEvent move(QEvent::MouseMove, p, sub->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(sub, &move);
+    if (twice)
+        QTest::mouseDClick(sub, Qt::LeftButton, {}, p);
+    else
+        QTest::mouseClick(sub, Qt::LeftButton, {}, p);
 }
 
 void chooseWindow(frmMain *m, const QWidget *form)
@@ -254,6 +287,10 @@ private slots:
     void nextWindow();
     void broughtForward_data();
     void broughtForward();
+    void restoredAfterMaximised_data();
+    void restoredAfterMaximised();
+    void modalBoxKeepsFront_data();
+    void modalBoxKeepsFront();
     void closeBringsLastUsed();
 };
 
@@ -276,16 +313,15 @@ void TstMdiKeys::ctrlF4ThenEnterKeepsVehicle()
     w->spList->SetActiveCell(1, 1);
     const long long cars = SlipFixture::count("SELECT COUNT(*) FROM car");
     QPointer<QWidget> alive = w;
-    // Enter goes to what has the keyboard right after Ctrl+F4: a question box, if one came.
-    ModalWatch boxes(1000);
-    bool entered = false;
-    QTimer::singleShot(200, [&] { entered = true; press(Qt::Key_Return); });
+    // Enter goes to what has the keyboard right after Ctrl+F4: a question box, if one came, in
+    // its own event loop; else what the close left with the keys.
+    ModalWatch boxes([](QDialog *) { press(Qt::Key_Return); });
     press(Qt::Key_F4, Qt::ControlModifier);
-    QTRY_VERIFY(entered);
-    settle();
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!alive);
+    idle();
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM car"), cars);
     QCOMPARE(boxes.seen, QStringList());
-    QVERIFY(!alive);
     QVERIFY(!FindForm("FBCar_admin"));
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM car WHERE code = '0001'"), 1LL);
 }
@@ -372,12 +408,12 @@ void TstMdiKeys::functionKeysWithCtrlOrAlt()
     g->setFocus();
     if (!entry)
         g->SetActiveCell(1, 1);
-    settle();
+    idle();
     QTRY_VERIFY(focusIn(g));
     if (!entry && g->MaxRows() == 0) { // a report queries by F5 first
         press(Qt::Key_F5);
         QTRY_VERIFY(g->MaxRows() > 0);
-        settle();
+        idle();
     }
     const QWidget *had = QApplication::focusWidget();
     const QList<QWidget *> forms = LoadedForms();
@@ -392,7 +428,7 @@ void TstMdiKeys::functionKeysWithCtrlOrAlt()
         if (!entry)
             g->SetMaxRows(0); // a query fills it again
         press(k, mods);
-        settle();
+        idle();
         const QString what = QKeySequence(int(mods) | k).toString();
         QVERIFY2(boxes.seen.isEmpty(), qPrintable(what + ": " + boxes.seen.join(", ")));
         QVERIFY2(LoadedForms() == forms, qPrintable(what));
@@ -417,17 +453,24 @@ void TstMdiKeys::nextWindow_data()
 {
     QTest::addColumn<int>("next");
     QTest::addColumn<int>("back");   // pressed with Ctrl+Shift
-    QTest::newRow("Ctrl+F6") << int(Qt::Key_F6) << int(Qt::Key_F6);
-    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::Key_Tab);
-    QTest::newRow("Ctrl+Tab, back by Backtab") << int(Qt::Key_Tab) << int(Qt::Key_Backtab);
+    QTest::addColumn<bool>("minimised"); // one of the four minimised first
+    for (bool minimised : {false, true}) {
+        const char *state = minimised ? ", one minimised" : "";
+        QTest::newRow(qPrintable(QString("Ctrl+F6%1").arg(state))) << int(Qt::Key_F6) << int(Qt::Key_F6) << minimised;
+        QTest::newRow(qPrintable(QString("Ctrl+Tab%1").arg(state))) << int(Qt::Key_Tab) << int(Qt::Key_Tab) << minimised;
+        QTest::newRow(qPrintable(QString("Ctrl+Tab, back by Backtab%1").arg(state)))
+            << int(Qt::Key_Tab) << int(Qt::Key_Backtab) << minimised;
+    }
 }
 
 // Ctrl+F6 and Ctrl+Tab go to the window used before the active one and on through every window;
-// with Shift back the same way. Each window has the keyboard on the control it had.
+// with Shift back the same way. A minimised window is visited as any other and restored on
+// arrival. Each window has the keyboard on the control it had.
 void TstMdiKeys::nextWindow()
 {
     QFETCH(int, next);
     QFETCH(int, back);
+    QFETCH(bool, minimised);
     Desk d;
     QVERIFY(d.open());
     auto *office = d.show("FBOffice_admin");
@@ -445,11 +488,15 @@ void TstMdiKeys::nextWindow()
     r1->htCarNo[0]->setFocus();
     QTRY_VERIFY(focusIn(r1->htCarNo[0]));
     control[r1] = r1->htCarNo[0];
+    if (minimised) { // by its own title button, as the user does
+        clickFrame(Desk::frameOf(r1), titlePoint(Desk::frameOf(r1), QStyle::SC_TitleBarMinButton));
+        QTRY_VERIFY(Desk::frameOf(r1)->isMinimized());
+    }
     FormFocus(office);
     control[office] = office->spList;
     FormFocus(r2);
     QTRY_COMPARE(d.active(), static_cast<QWidget *>(r2));
-    settle();
+    idle();
     control[r2] = QApplication::focusWidget();
     QVERIFY(r2->isAncestorOf(control[r2]));
     // In the order of use, the active one first: r2, office, r1, car.
@@ -461,7 +508,8 @@ void TstMdiKeys::nextWindow()
         for (QWidget *want : order) {
             press(Qt::Key(key), mods);
             QTRY_COMPARE(d.active(), want);
-            settle();
+            idle();
+            QVERIFY2(!Desk::frameOf(want)->isMinimized(), qPrintable(want->objectName()));
             QVERIFY2(focusIn(control[want]), qPrintable(want->objectName() + ": " + focusName()));
         }
     }
@@ -470,18 +518,28 @@ void TstMdiKeys::nextWindow()
 
 void TstMdiKeys::broughtForward_data()
 {
-    QTest::addColumn<QString>("window");  // the window behind
+    QTest::addColumn<QString>("window"); // the window behind
+    QTest::addColumn<QString>("state");  // of the windows
     QTest::addColumn<QString>("way");
-    for (const char *window : {"slip entry", "slip entry, cell typed", "vehicle list", "report", "office list"})
-        for (const char *way : {"title click", "border click", "window menu", "Ctrl+F6", "close of the window in front"})
-            QTest::newRow(qPrintable(QString("%1, %2").arg(window, way))) << window << way;
+    const QStringList windows{"slip entry", "slip entry, cell typed", "vehicle list", "report", "office list"};
+    const QHash<QString, QStringList> ways{
+        {"normal",
+         {"title click", "border click", "window menu", "Ctrl+F6", "Ctrl+Shift+F6", "close of the window in front"}},
+        {"maximised", {"window menu", "Ctrl+F6", "Ctrl+Shift+F6", "close of the window in front"}},
+        {"minimised", {"restore button", "window menu", "Ctrl+F6", "Ctrl+Shift+F6"}},
+    };
+    for (const QString &window : windows)
+        for (const char *state : {"normal", "maximised", "minimised"})
+            for (const QString &way : ways[state])
+                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(window, state, way))) << window << state << way;
 }
 
-// However a window behind comes forward, the control it had takes the keys: for the slip
-// entry its grid with the cell editor open, "7" typed lands in the cell.
+// However a window behind comes forward, in every window state, the control it had takes the
+// keys: for the slip entry its grid with the cell editor open, "7" typed lands in the cell.
 void TstMdiKeys::broughtForward()
 {
     QFETCH(QString, window);
+    QFETCH(QString, state);
     QFETCH(QString, way);
     Desk d;
     QVERIFY(d.open());
@@ -515,24 +573,47 @@ void TstMdiKeys::broughtForward()
     }
     QVERIFY(d.active() != w);
     QVERIFY(!focusIn(w));
-    if (!window.startsWith("slip entry")) { // the window in front moved down a little, as users do
-        QMdiSubWindow *front = d.m->mdi()->activeSubWindow();
-        front->move(front->pos() + QPoint(0, 60));
-    }
     QMdiSubWindow *sub = Desk::frameOf(w);
+    QMdiSubWindow *front = d.m->mdi()->activeSubWindow();
+    if (!window.startsWith("slip entry") && state == "normal") // moved down a little, as users do
+        front->move(front->pos() + QPoint(0, 60));
+    if (state == "maximised") { // the one behind maximised by a double click on its title, then the other one used
+        FormFocus(w);
+        QTRY_VERIFY(d.active() == w && focusIn(control));
+        clickFrame(sub, titlePoint(sub), true);
+        QTRY_VERIFY(sub->isMaximized());
+        idle();
+        QVERIFY2(focusIn(control), qPrintable(focusName()));
+        FormFocus(front->widget());
+        QTRY_VERIFY(d.m->mdi()->activeSubWindow() == front && front->isMaximized());
+        idle();
+        QVERIFY2(focusIn(front->widget()), qPrintable(focusName()));
+    } else if (state == "minimised") { // by its own title button, then the other one used
+        FormFocus(w);
+        QTRY_VERIFY(d.active() == w && focusIn(control));
+        clickFrame(sub, titlePoint(sub, QStyle::SC_TitleBarMinButton));
+        QTRY_VERIFY(sub->isMinimized());
+        FormFocus(front->widget());
+        QTRY_COMPARE(d.m->mdi()->activeSubWindow(), front);
+        idle();
+    }
     if (way == "title click" || way == "border click") {
-        const QPoint p = way == "title click" ? titlePoint(sub) : borderPoint(sub);
-        QVERIFY(!p.isNull());
-        QTest::mouseClick(sub, Qt::LeftButton, {}, p);
+        clickFrame(sub, way == "title click" ? titlePoint(sub) : borderPoint(sub));
+    } else if (way == "restore button") {
+        clickFrame(sub, titlePoint(sub, QStyle::SC_TitleBarNormalButton));
     } else if (way == "window menu") {
         chooseWindow(d.m, w);
     } else if (way == "Ctrl+F6") {
         press(Qt::Key_F6, Qt::ControlModifier);
+    } else if (way == "Ctrl+Shift+F6") {
+        press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
     } else {
         press(Qt::Key_F4, Qt::ControlModifier);
     }
     QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
-    settle();
+    QTRY_VERIFY(!sub->isMinimized());
+    idle();
+    QCOMPARE(sub->isMaximized(), state == "maximised");
     QVERIFY2(focusIn(control), qPrintable(focusName()));
     press(Qt::Key_7);
     if (auto *e = qobject_cast<SlipEntry *>(w)) {
@@ -545,6 +626,166 @@ void TstMdiKeys::broughtForward()
     } else {
         QVERIFY(focusIn(control));
     }
+}
+
+void TstMdiKeys::restoredAfterMaximised_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("slip entry") << "slip entry";
+    QTest::newRow("vehicle list") << "vehicle list";
+}
+
+// A window maximised, its control chosen, left and brought back by the keys, keeps that control;
+// restored to its normal size by the restore button in the menu bar, it still has it as its last
+// one: brought forward again by the window menu, the keys go there.
+void TstMdiKeys::restoredAfterMaximised()
+{
+    QFETCH(QString, window);
+    Desk d;
+    QVERIFY(d.open());
+    ListFrame *w = window == "slip entry" ? static_cast<ListFrame *>(d.slipBehindList()) : d.show("FBCar_admin");
+    QVERIFY(w);
+    if (window != "slip entry")
+        QVERIFY(d.show("FrmRPT_car1"));
+    FormFocus(w);
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
+    QMdiSubWindow *sub = Desk::frameOf(w);
+    clickFrame(sub, titlePoint(sub), true);
+    QTRY_VERIFY(sub->isMaximized());
+    // The control chosen while maximised: the slip's cell, the search box by F3.
+    QWidget *control = w->spList;
+    if (auto *c = qobject_cast<FBCar_admin *>(w)) {
+        press(Qt::Key_F3);
+        control = c->htName;
+    }
+    QTRY_VERIFY(focusIn(control));
+    idle();
+    // There and back: Ctrl+F6 then Ctrl+Shift+F6, and the other way round.
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ControlModifier | Qt::ShiftModifier;
+    for (const auto &[there, back] : {std::pair{ctrl, shift}, std::pair{shift, ctrl}}) {
+        press(Qt::Key_F6, there);
+        QTRY_VERIFY(d.active() && d.active() != w);
+        press(Qt::Key_F6, back);
+        QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
+        idle();
+        QVERIFY2(focusIn(control), qPrintable(focusName()));
+    }
+    // The restore button that the maximised window puts into the menu bar.
+    QWidget *buttons = sub->maximizedButtonsWidget();
+    QVERIFY(buttons);
+    const QStyle::SubControl normal = QStyle::SC_MdiNormalButton;
+    QStyleOptionComplex opt;
+    opt.initFrom(buttons);
+    opt.subControls = QStyle::SC_All;
+    const QRect r = buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, normal, buttons);
+    QMouseEvent move(QEvent::MouseMove, r.center(), buttons->mapToGlobal(r.center()), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(buttons, &move);
+    QTest::mouseClick(buttons, Qt::LeftButton, {}, r.center());
+    QTRY_VERIFY(!sub->isMaximized());
+    idle();
+    QVERIFY2(focusIn(control), qPrintable(focusName()));
+    chooseWindow(d.m, d.m->mdi()->subWindowList().first() == sub ? d.m->mdi()->subWindowList().last()->widget()
+                                                                 : d.m->mdi()->subWindowList().first()->widget());
+    QTRY_VERIFY(d.active() != w);
+    chooseWindow(d.m, w);
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
+    idle();
+    QVERIFY2(focusIn(control), qPrintable(focusName()));
+    press(Qt::Key_6);
+    if (auto *e = qobject_cast<SlipEntry *>(w)) {
+        QVERIFY(Desk::editorOpen(e));
+        QCOMPARE(e->spList->editor()->text(), QString("6"));
+    } else {
+        QCOMPARE(qobject_cast<VXText *>(control)->Text(), QString("6"));
+    }
+}
+
+void TstMdiKeys::modalBoxKeepsFront_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<bool>("maximised");
+    for (const char *box : {"exit backup, 취소 clicked", "exit backup, Esc", "password change, Esc"})
+        for (const char *front : {"slip entry", "vehicle list"})
+            for (bool maximised : {false, true})
+                QTest::newRow(qPrintable(QString("%1, %2%3").arg(box, front, maximised ? ", maximised" : "")))
+                    << box << front << maximised;
+}
+
+// After a modal box over the main window closes, the window that was in front stays in front
+// with its control, whatever window lies behind it: typing goes on where it was.
+void TstMdiKeys::modalBoxKeepsFront()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, front);
+    QFETCH(bool, maximised);
+    Desk d;
+    QVERIFY(d.open());
+    // A window behind whose first control would take the keys when Qt picks one.
+    auto *behind = qobject_cast<SlipEntry *>(d.show("FrmSlip_exp"));
+    QVERIFY(behind);
+    ListFrame *w = nullptr;
+    QWidget *control = nullptr;
+    if (front == "slip entry") {
+        auto *e = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
+        QVERIFY(e);
+        fpSpread *g = e->spList;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+        QTRY_VERIFY(Desk::editorOpen(e));
+        w = e;
+        control = g;
+    } else {
+        auto *c = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
+        QVERIFY(c);
+        press(Qt::Key_F3);
+        w = c;
+        control = c->htName;
+    }
+    QTRY_VERIFY(d.active() == w && focusIn(control));
+    if (maximised) {
+        QMdiSubWindow *sub = Desk::frameOf(w);
+        clickFrame(sub, titlePoint(sub), true);
+        QTRY_VERIFY(sub->isMaximized());
+        QTRY_VERIFY(focusIn(control));
+    }
+    idle();
+    // The box is answered from its own event loop, as the user does.
+    ModalWatch boxes([box](QDialog *dlg) {
+        if (auto *b = qobject_cast<frmMsgBackUp *>(dlg); b && box.contains("clicked"))
+            QTest::mouseClick(b->cmdResult[3], Qt::LeftButton);
+        else
+            press(Qt::Key_Escape);
+    });
+    if (box.startsWith("exit backup")) {
+        QAction *exit = d.m->findChild<QAction *>(box.contains("clicked") ? "tb_종료" : "mnuExit");
+        QVERIFY(exit);
+        if (QWidget *b = d.m->Toolbar1->widgetForAction(exit))
+            QTest::mouseClick(b, Qt::LeftButton);
+        else
+            exit->trigger();
+    } else {
+        d.m->findChild<QAction *>("mnu1_2")->trigger();
+    }
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // The window manager gives the keys back to the window under the box (the test platform has
+    // none to do it).
+    if (!QApplication::activeWindow())
+        d.m->activateWindow();
+    QTRY_VERIFY(QApplication::activeWindow() == d.m);
+    idle();
+    QVERIFY(d.m->isVisible());
+    QCOMPARE(d.active(), static_cast<QWidget *>(w));
+    QVERIFY2(focusIn(control), qPrintable(focusName()));
+    press(Qt::Key_7);
+    if (auto *e = qobject_cast<SlipEntry *>(w)) {
+        QVERIFY(Desk::editorOpen(e));
+        QCOMPARE(e->spList->editor()->text(), QString("7"));
+    } else {
+        QCOMPARE(qobject_cast<VXText *>(control)->Text(), QString("7"));
+    }
+    QCOMPARE(d.active(), static_cast<QWidget *>(w));
 }
 
 // Closing a window brings forward the one used last before it, not the next one opened.
@@ -563,12 +804,12 @@ void TstMdiKeys::closeBringsLastUsed()
     press(Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!FindForm("FBCar_admin"));
     QTRY_COMPARE(d.active(), static_cast<QWidget *>(r2));
-    settle();
+    idle();
     QVERIFY2(focusIn(r2->htCarNo[0]), qPrintable(focusName()));
     // And on: r2 closed brings r1, the one used before it.
     press(Qt::Key_F4, Qt::ControlModifier);
     QTRY_COMPARE(d.active(), r1);
-    settle();
+    idle();
     QVERIFY(focusIn(r1));
     // The window menu lists the windows in the order they were opened.
     d.m->RebuildWindowMenu();

@@ -1,0 +1,38 @@
+#pragma once
+#include <QMdiSubWindow>
+#include <QPointer>
+
+// The frame of a business window inside the main window, and the one owner of the window's
+// keyboard focus. While the window is in front it notes the control that has the keys; however
+// the window comes forward again (a click on its title or frame, the window menu, the
+// child-window keys, the close of the window in front, a closed message box), maximised, normal
+// or restored from minimised, that control takes them back.
+class MdiChild : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    explicit MdiChild(QWidget *form);
+
+    // The control the window gives the keys to: the one it had; for a part of a control that
+    // has gone meanwhile (a grid's closed cell editor), the control it belongs to; else the
+    // window's first control.
+    QWidget *control() const;
+    // Shows the window, restores it when minimised and puts it in front with its control.
+    void bringForward();
+
+protected:
+    bool event(QEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+
+private:
+    void activated();
+    void note(QWidget *control);
+    void focusMoved(QWidget *now);
+    void giveControl();
+    bool inFront() const;
+
+    QPointer<QWidget> m_control;
+    QPointer<QWidget> m_controlParent; // stands for m_control once that is gone
+    bool m_titleFocus = false;
+};
