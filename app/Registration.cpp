@@ -1,5 +1,5 @@
-#include "core/AppStart.h"
-#include "core/FormRegistry.h"
+#include "core/util/AppStart.h"
+#include "core/forms/FormRegistry.h"
 #include "masterdata/FBCar_admin.h"
 #include "masterdata/FBOffice_admin.h"
 #include "reports/FrmRPT_car1.h"

@@ -1,8 +1,8 @@
 #include "controls/ImeGuard.h"
-#include "core/AppStart.h"
-#include "core/modMain.h"
-#include "core/modNTDrv.h"
-#include "grid/cFpPreview.h"
+#include "core/util/AppStart.h"
+#include "core/util/modMain.h"
+#include "core/network/modNTDrv.h"
+#include "grid/print/cFpPreview.h"
 #include <QApplication>
 
 int main(int argc, char **argv)

@@ -1,6 +1,6 @@
 // Time of an Excel export of 65,000 rows x 9 columns, against python3-xlwt writing the same cells.
 // Usage: bench_excel [rows] [output folder]
-#include "grid/Biff8Writer.h"
+#include "grid/excel/Biff8Writer.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

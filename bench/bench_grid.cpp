@@ -3,9 +3,9 @@
 //     subtotals per vehicle, shown once; time and peak memory;
 //  2. one cell edit in a 10,000-row slip grid with a per-row SUM column and a total row.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_grid [rows]
-#include "core/DbConnection.h"
-#include "grid/fpSpread.h"
-#include "grid/modSpread60.h"
+#include "core/db/DbConnection.h"
+#include "grid/sheet/fpSpread.h"
+#include "grid/sheet/modSpread60.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>

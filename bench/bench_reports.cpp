@@ -3,15 +3,15 @@
 // (5 years x 9 offices x 200 vehicles).
 // Usage: bench_reports <folder made by gen_database> [runs] [report]
 // With "report" as third argument only the report runs (for a profiler).
-#include "core/DbKey.h"
-#include "core/modAreaPart.h"
-#include "core/modMDB_Func.h"
-#include "core/modMain.h"
+#include "core/db/DbKey.h"
+#include "core/util/modAreaPart.h"
+#include "core/db/modMDB_Func.h"
+#include "core/util/modMain.h"
 #include "reports/FrmRPT_car1.h"
 #include "reports/RptQuery.h"
 #include "controls/VXTerm.h"
-#include "grid/fpSpread.h"
-#include "grid/modSpread60.h"
+#include "grid/sheet/fpSpread.h"
+#include "grid/sheet/modSpread60.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 // Measures, each over <saves> saves (1000 unless given): an amount cell of a saved line, the
 // vehicle cell of a saved line, a new line on a saved slip, a new slip with its first line,
 // a line delete and a slip delete. What it adds it deletes again.
-#include "core/DbConnection.h"
-#include "core/DbKey.h"
-#include "core/modMDB_Func.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbKey.h"
+#include "core/db/modMDB_Func.h"
 #include "slips/modSlipSave.h"
 #include <QCoreApplication>
 #include <QDir>

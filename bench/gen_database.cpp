@@ -4,9 +4,9 @@
 // key; one transaction per day.
 // Usage: gen_database <folder> [years]
 //   <folder>/home/DBS/dbMain.mdb is the database, <folder>/config/Pelmora/dbkey its key.
-#include "core/DbConnection.h"
-#include "core/DbKey.h"
-#include "core/DbSchema.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbKey.h"
+#include "core/db/DbSchema.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "controls/FrmCalendar.h"
 #include "controls/ValidationGate.h"
 #include "controls/VXCommon.h"
-#include "core/modFrmCtrl.h"
-#include "core/modMsgBox.h"
+#include "core/forms/modFrmCtrl.h"
+#include "core/util/modMsgBox.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #include "controls/FrmCalendar.h"
 #include "controls/DateRules.h"
-#include "core/DropListKeys.h"
-#include "core/modFrmCtrl.h"
+#include "core/forms/DropListKeys.h"
+#include "core/forms/modFrmCtrl.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #include "controls/FrmEasyDate.h"
-#include "core/modFrmCtrl.h"
+#include "core/forms/modFrmCtrl.h"
 #include "controls/DateBox.h"
 #include "controls/DateRules.h"
 #include "controls/VXCommon.h"
-#include "core/modTwips.h"
+#include "core/util/modTwips.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>

@@ -2,9 +2,9 @@
 #include "controls/InputClasses.h"
 #include "controls/ValidationGate.h"
 #include "controls/VXCommon.h"
-#include "core/DropListKeys.h"
-#include "core/modFrmCtrl.h"
-#include "core/modTwips.h"
+#include "core/forms/DropListKeys.h"
+#include "core/forms/modFrmCtrl.h"
+#include "core/util/modTwips.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "controls/VXCommon.h"
-#include "core/modFrmCtrl.h"
-#include "core/modTwips.h"
+#include "core/forms/modFrmCtrl.h"
+#include "core/util/modTwips.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>

@@ -4,7 +4,7 @@
 #include "controls/FrmEasyDate.h"
 #include "controls/ValidationGate.h"
 #include "controls/VXCommon.h"
-#include "core/modMsgBox.h"
+#include "core/util/modMsgBox.h"
 #include <QEvent>
 #include <QLineEdit>
 #include <QToolButton>

@@ -2,8 +2,8 @@
 #include "controls/InputClasses.h"
 #include "controls/ValidationGate.h"
 #include "controls/VXCommon.h"
-#include "core/modFrmCtrl.h"
-#include "core/modMsgBox.h"
+#include "core/forms/modFrmCtrl.h"
+#include "core/util/modMsgBox.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>

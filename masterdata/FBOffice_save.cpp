@@ -1,11 +1,11 @@
 #include "masterdata/FBOffice_save.h"
 #include "controls/InputClasses.h"
 #include "controls/VXText.h"
-#include "core/modAreaPart.h"
-#include "core/modFrmCtrl.h"
-#include "core/modMDB_Func.h"
-#include "core/modMain.h"
-#include "core/modMsgBox.h"
+#include "core/util/modAreaPart.h"
+#include "core/forms/modFrmCtrl.h"
+#include "core/db/modMDB_Func.h"
+#include "core/util/modMain.h"
+#include "core/util/modMsgBox.h"
 #include "masterdata/FBOffice_admin.h"
 
 using namespace MasterData;

@@ -1,7 +1,7 @@
 #pragma once
 // The zip-code lookup "우편번호 검색": zip codes and addresses from the zip-code database, by
 // zip code or by the beginning of a town name; hands the chosen code and address back.
-#include "core/DbConnection.h"
+#include "core/db/DbConnection.h"
 #include <QDialog>
 
 class ChameleonButton;

@@ -3,8 +3,8 @@
 // What the office and vehicle windows have in common: the list window with its record count,
 // query, add, edit and delete commands and keys, and the modal edit dialog with its boxes,
 // save steps and key handling.
-#include "grid/ListFrame.h"
-#include "grid/modSpread60.h"
+#include "grid/list/ListFrame.h"
+#include "grid/sheet/modSpread60.h"
 #include <QDialog>
 #include <QMap>
 #include <QString>

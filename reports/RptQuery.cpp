@@ -1,5 +1,5 @@
 #include "reports/RptQuery.h"
-#include "core/modMDB_Func.h"
+#include "core/db/modMDB_Func.h"
 #include <QHash>
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // Queries of the vehicle reports and the merge of income against expense. Everything here
 // works without a window: the result is a plain table of grid rows, which the report window
 // then writes into its grid.
-#include "core/DbConnection.h"
+#include "core/db/DbConnection.h"
 #include <QString>
 #include <QVariant>
 #include <QVector>

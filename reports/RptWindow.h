@@ -3,8 +3,8 @@
 // vehicle codes, query, print, Excel and close, and the one refresh procedure that fills the
 // grid from a report's rows, adds the total row and the subtotal rows. A report gives its
 // grid design and its rows (reports/RptQuery.h) in an RptDesign.
-#include "grid/ListFrame.h"
-#include "grid/modSpread60.h"
+#include "grid/list/ListFrame.h"
+#include "grid/sheet/modSpread60.h"
 #include "reports/RptQuery.h"
 #include <QString>
 #include <QVector>

@@ -1,5 +1,5 @@
 #include "slips/FrmSlip_expsel.h"
-#include "core/modMain.h"
+#include "core/util/modMain.h"
 
 namespace {
 SlipSelectDesign design()

@@ -3,8 +3,8 @@
 // slip number, date with weekday), the lines grid that saves every cell as soon as it is left,
 // the total bar, line and slip delete, and the hand-over from the selection list. Each kind
 // gives only its design (columns, sums, texts); the saving itself is SlipStore's.
-#include "grid/ListFrame.h"
-#include "grid/modSpread60.h"
+#include "grid/list/ListFrame.h"
+#include "grid/sheet/modSpread60.h"
 #include "slips/modSlipSave.h"
 #include <QPair>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The slip selection list shared by both slip kinds: the slips of one office in a period with
 // the sums of their lines; a chosen slip is shown in the entry window of its kind.
-#include "grid/ListFrame.h"
+#include "grid/list/ListFrame.h"
 #include "slips/SlipEntry.h"
 #include <QString>
 #include <QVector>

@@ -1,7 +1,7 @@
 #include "slips/modSlipSave.h"
 #include "controls/DateRules.h"
-#include "core/DbConnection.h"
-#include "core/modMDB_Func.h"
+#include "core/db/DbConnection.h"
+#include "core/db/modMDB_Func.h"
 #include <QDate>
 #include <QRegularExpression>
 

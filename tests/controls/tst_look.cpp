@@ -5,9 +5,9 @@
 #include "ControlsTestHost.h"
 #include "InkProbe.h"
 #include "controls/VXCombo.h"
-#include "core/AppStart.h"
-#include "core/modAreaPart.h"
-#include "core/modTwips.h"
+#include "core/util/AppStart.h"
+#include "core/util/modAreaPart.h"
+#include "core/util/modTwips.h"
 #include "platform/ChameleonButton.h"
 #include "platform/SSPanel.h"
 #include <QCheckBox>

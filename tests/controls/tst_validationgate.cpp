@@ -4,7 +4,7 @@
 #include "controls/VXDate.h"
 #include "controls/VXText.h"
 #include "controls/ValidationGate.h"
-#include "core/modMsgBox.h"
+#include "core/util/modMsgBox.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>

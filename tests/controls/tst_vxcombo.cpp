@@ -1,8 +1,8 @@
 #include "ControlsTestHost.h"
 #include "controls/VXCombo.h"
 #include "controls/VXCommon.h"
-#include "core/modFrmCtrl.h"
-#include "core/modTemplate.h"
+#include "core/forms/modFrmCtrl.h"
+#include "core/util/modTemplate.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 

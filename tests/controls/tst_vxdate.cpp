@@ -4,7 +4,7 @@
 #include "controls/FrmCalendar.h"
 #include "controls/VXCommon.h"
 #include "controls/VXDate.h"
-#include "core/modFrmCtrl.h"
+#include "core/forms/modFrmCtrl.h"
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QClipboard>

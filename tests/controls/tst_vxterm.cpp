@@ -6,7 +6,7 @@
 #include "controls/VXCommon.h"
 #include "controls/VXDate.h"
 #include "controls/VXTerm.h"
-#include "core/modFrmCtrl.h"
+#include "core/forms/modFrmCtrl.h"
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QToolButton>

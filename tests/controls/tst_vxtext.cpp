@@ -3,7 +3,7 @@
 #include "controls/InputClasses.h"
 #include "controls/VXCommon.h"
 #include "controls/VXText.h"
-#include "core/modFrmCtrl.h"
+#include "core/forms/modFrmCtrl.h"
 #include <QClipboard>
 
 class TstVXText : public QObject

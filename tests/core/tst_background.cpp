@@ -3,11 +3,11 @@
 #include "EventOrder.h"
 #include "InkProbe.h"
 #include "TestEnv.h"
-#include "core/FrmLogin.h"
-#include "core/frmMain.h"
-#include "core/modCMDialog.h"
-#include "core/modCompileEnv.h"
-#include "core/modMain.h"
+#include "core/forms/FrmLogin.h"
+#include "core/forms/frmMain.h"
+#include "core/util/modCMDialog.h"
+#include "core/util/modCompileEnv.h"
+#include "core/util/modMain.h"
 #include "platform/RegistryStore.h"
 #include <QColorDialog>
 #include <QDialog>

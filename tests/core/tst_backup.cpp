@@ -1,9 +1,9 @@
 // The backup hand-off on its own: the modes, the question, the hand-off setting, and the
 // start that waits for the end of the run.
 #include "TestEnv.h"
-#include "core/modBackUp.h"
-#include "core/modLaunch.h"
-#include "core/modMain.h"
+#include "core/launch/modBackUp.h"
+#include "core/launch/modLaunch.h"
+#include "core/util/modMain.h"
 #include "platform/RegistryStore.h"
 #include <QDir>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The password change dialog driven by keys and clicks on a real database.
 #include "TestEnv.h"
-#include "core/frmCngPwd.h"
-#include "core/modMDB_Func.h"
-#include "core/modMain.h"
-#include "core/modMsgBox.h"
-#include "core/modPassword.h"
+#include "core/forms/frmCngPwd.h"
+#include "core/db/modMDB_Func.h"
+#include "core/util/modMain.h"
+#include "core/util/modMsgBox.h"
+#include "core/util/modPassword.h"
 #include "platform/ChameleonButton.h"
 #include <QLabel>
 #include <QLineEdit>

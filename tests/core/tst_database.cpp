@@ -1,10 +1,10 @@
 // The data layer on real SQLCipher files: opening, keys, the query helpers, the options table.
 #include "TestEnv.h"
-#include "core/DbConnection.h"
-#include "core/DbSchema.h"
-#include "core/modAdoDB.h"
-#include "core/modMDB_Func.h"
-#include "core/modMain.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbSchema.h"
+#include "core/db/modAdoDB.h"
+#include "core/db/modMDB_Func.h"
+#include "core/util/modMain.h"
 #include "platform/RegistryStore.h"
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // The login window driven by keys, the stored password forms and the Base64 codec.
 #include "EventOrder.h"
 #include "TestEnv.h"
-#include "core/FrmLogin.h"
-#include "core/frmMain.h"
-#include "core/modMDB_Func.h"
-#include "core/modMain.h"
-#include "core/modPassword.h"
-#include "core/modRadix64.h"
+#include "core/forms/FrmLogin.h"
+#include "core/forms/frmMain.h"
+#include "core/db/modMDB_Func.h"
+#include "core/util/modMain.h"
+#include "core/util/modPassword.h"
+#include "core/util/modRadix64.h"
 #include "platform/RegistryStore.h"
 #include <QCheckBox>
 #include <QLineEdit>

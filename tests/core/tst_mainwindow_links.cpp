@@ -1,8 +1,8 @@
 // The web links: the question first, then the https address in the browser.
 #include "TestEnv.h"
-#include "core/frmMain.h"
-#include "core/modGoURL.h"
-#include "core/modMain.h"
+#include "core/forms/frmMain.h"
+#include "core/launch/modGoURL.h"
+#include "core/util/modMain.h"
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The network resource tree: lazy reading, type names and failures on a scripted network,
 // then the shares of a real Samba server on loopback, a server that never answers and one
 // that is not there.
-#include "core/NetResource.h"
+#include "core/network/NetResource.h"
 #include "net/NetFixture.h"
 #include <QElapsedTimer>
 #include <QtTest>

@@ -4,9 +4,9 @@
 // answers and the start-up's recovery of a lost drive.
 #include "StandIn.h"
 #include "TestEnv.h"
-#include "core/modMain.h"
-#include "core/modMDB_Func.h"
-#include "core/modNTDrv.h"
+#include "core/util/modMain.h"
+#include "core/db/modMDB_Func.h"
+#include "core/network/modNTDrv.h"
 #include "net/NetFixture.h"
 #include "platform/RegistryStore.h"
 #include <QElapsedTimer>

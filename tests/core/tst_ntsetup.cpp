@@ -3,11 +3,11 @@
 // server on loopback (only the workgroup level is made up). At the end the whole road: search,
 // a real mount of the found share and the next start on the mapped drive.
 #include "TestEnv.h"
-#include "core/FrmTool_NTSetup.h"
-#include "core/NetResource.h"
-#include "core/modMain.h"
-#include "core/modNTDrv.h"
-#include "core/modTwips.h"
+#include "core/network/FrmTool_NTSetup.h"
+#include "core/network/NetResource.h"
+#include "core/util/modMain.h"
+#include "core/network/modNTDrv.h"
+#include "core/util/modTwips.h"
 #include "net/NetFixture.h"
 #include "platform/ChameleonButton.h"
 #include "platform/RegistryStore.h"

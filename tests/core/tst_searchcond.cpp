@@ -1,7 +1,7 @@
 #include "TestEnv.h"
-#include "core/modDBMS_comn.h"
-#include "core/modMDB_Func.h"
-#include "core/modTemplate.h"
+#include "core/db/modDBMS_comn.h"
+#include "core/db/modMDB_Func.h"
+#include "core/util/modTemplate.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // The update hand-off: checks, the question, the private manager folder, the settings and
 // the start of the copied manager.
 #include "TestEnv.h"
-#include "core/modLaunch.h"
-#include "core/modMain.h"
-#include "core/modReInst.h"
+#include "core/launch/modLaunch.h"
+#include "core/util/modMain.h"
+#include "core/launch/modReInst.h"
 #include "platform/RegistryStore.h"
 #include <QDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The Excel 97-2003 writer, checked by reading its files back with xlrd.
-#include "grid/Biff8Writer.h"
-#include "grid/CompoundFile.h"
+#include "grid/excel/Biff8Writer.h"
+#include "grid/excel/CompoundFile.h"
 #include "xls_read.h"
 #include <QBuffer>
 #include <QDir>

@@ -2,11 +2,11 @@
 #include "EventOrder.h"
 #include "StandIn.h"
 #include "TestEnv.h"
-#include "core/modMain.h"
-#include "grid/Biff8Writer.h"
-#include "grid/fpSpread.h"
-#include "grid/modExcel_sp.h"
-#include "grid/modSpread60.h"
+#include "core/util/modMain.h"
+#include "grid/excel/Biff8Writer.h"
+#include "grid/sheet/fpSpread.h"
+#include "grid/excel/modExcel_sp.h"
+#include "grid/sheet/modSpread60.h"
 #include "xls_read.h"
 #include <QDateTime>
 #include <QDir>

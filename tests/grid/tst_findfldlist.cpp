@@ -1,9 +1,9 @@
 // The search-field chooser: defaults, stored ticks and modes, what the user changes while it
 // is shown, and the conditions it builds, run against a real database.
 #include "TestEnv.h"
-#include "core/DbConnection.h"
-#include "core/modMain.h"
-#include "grid/FrmFindFldList.h"
+#include "core/db/DbConnection.h"
+#include "core/util/modMain.h"
+#include "grid/list/FrmFindFldList.h"
 #include "platform/RegistryStore.h"
 #include <QCheckBox>
 #include <QComboBox>

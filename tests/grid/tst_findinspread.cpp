@@ -1,8 +1,8 @@
 // The find-in-grid dialog: order of the visited cells, wrap-around, exact match, hidden
 // columns, the column range, the remembered choices.
 #include "TestEnv.h"
-#include "grid/FrmFindInSpread.h"
-#include "grid/fpSpread.h"
+#include "grid/sheet/FrmFindInSpread.h"
+#include "grid/sheet/fpSpread.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // place, the events the windows listen to, the view following the sheet.
 #include "EventOrder.h"
 #include "RealKeys.h"
-#include "grid/fpSpread.h"
-#include "grid/modSpread60.h"
+#include "grid/sheet/fpSpread.h"
+#include "grid/sheet/modSpread60.h"
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 // text, and neither its drag nor anything else of it moves the caret; a further click does.
 #include "RealKeys.h"
 #include "UserClick.h"
-#include "grid/fpSpread.h"
-#include "grid/modSpread60.h"
+#include "grid/sheet/fpSpread.h"
+#include "grid/sheet/modSpread60.h"
 #include <QLineEdit>
 #include <QtTest>
 

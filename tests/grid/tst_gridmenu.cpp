@@ -1,12 +1,12 @@
 // The grid's right-button menu and the report-column chooser, driven through the real menu,
 // input boxes and message boxes.
 #include "TestEnv.h"
-#include "core/modFormIni.h"
-#include "core/modWinApi.h"
-#include "grid/FrmSprRPTCol.h"
-#include "grid/fpSpread.h"
-#include "grid/modGridMenu.h"
-#include "grid/modSpread60.h"
+#include "core/forms/modFormIni.h"
+#include "core/util/modWinApi.h"
+#include "grid/list/FrmSprRPTCol.h"
+#include "grid/sheet/fpSpread.h"
+#include "grid/sheet/modGridMenu.h"
+#include "grid/sheet/modSpread60.h"
 #include "platform/ProfileIni.h"
 #include <QCheckBox>
 #include <QFile>

@@ -2,8 +2,8 @@
 // a little smaller where the Nanum font is too wide for the column, never cut short with dots.
 #include "InkProbe.h"
 #include "tst_printkit.h"
-#include "grid/FrmSPPrint_HeaderFooter.h"
-#include "grid/modSpreadPrint.h"
+#include "grid/print/FrmSPPrint_HeaderFooter.h"
+#include "grid/print/modSpreadPrint.h"
 #include <QTableWidget>
 
 class TstHfLook : public QObject

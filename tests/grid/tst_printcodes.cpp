@@ -1,7 +1,7 @@
 // The header/footer code language: tokenizer, editor document (read → write), renderer lines.
-#include "grid/PrintHeaderCodes.h"
-#include "grid/PrintRenderer.h"
-#include "grid/modSpreadPrint.h"
+#include "grid/print/PrintHeaderCodes.h"
+#include "grid/print/PrintRenderer.h"
+#include "grid/print/modSpreadPrint.h"
 #include <QtTest>
 
 namespace {

@@ -3,7 +3,7 @@
 // written and why, the file that was there stays as it was, and nothing half-written is left.
 #include "SmallDisk.h"
 #include "TestEnv.h"
-#include "grid/cFpPreview.h"
+#include "grid/print/cFpPreview.h"
 #include "tst_printkit.h"
 #include <QDirIterator>
 

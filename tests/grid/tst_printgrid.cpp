@@ -1,9 +1,9 @@
 // Printing a real grid through the print entry, the preview and the print dialog into a PDF
 // file, read back with pdftotext.
 #include "TestEnv.h"
-#include "grid/FrmSPPrint_Preview.h"
-#include "grid/FrmSPPrint_PrintDlg.h"
-#include "grid/cFpPreview.h"
+#include "grid/print/FrmSPPrint_Preview.h"
+#include "grid/print/FrmSPPrint_PrintDlg.h"
+#include "grid/print/cFpPreview.h"
 #include "platform/RegistryStore.h"
 #include "tst_printkit.h"
 #include <QCheckBox>

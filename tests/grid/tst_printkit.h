@@ -1,13 +1,13 @@
 #pragma once
 // Shared by the print tests: a real grid filled with rows, waiting for modal windows, PDF text.
-#include "core/AppStart.h"
-#include "grid/FrmSPPrint_Preview.h"
-#include "grid/FrmSPPrint_PrintDlg.h"
-#include "grid/PrintRenderer.h"
-#include "grid/PrintSource.h"
-#include "grid/fpSpread.h"
-#include "grid/modSpread60.h"
-#include "grid/modSpreadPrint.h"
+#include "core/util/AppStart.h"
+#include "grid/print/FrmSPPrint_Preview.h"
+#include "grid/print/FrmSPPrint_PrintDlg.h"
+#include "grid/print/PrintRenderer.h"
+#include "grid/print/PrintSource.h"
+#include "grid/sheet/fpSpread.h"
+#include "grid/sheet/modSpread60.h"
+#include "grid/print/modSpreadPrint.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // folder. The print service is stopped and started under the running program.
 #include "TestEnv.h"
 #include "platform/AppPaths.h"
-#include "grid/cFpPreview.h"
+#include "grid/print/cFpPreview.h"
 #include "tst_printkit.h"
 #include <QDeadlineTimer>
 #include <QDir>

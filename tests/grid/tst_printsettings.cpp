@@ -1,8 +1,8 @@
 // The print entry's stored settings: what SpreadPreview prepares for the preview.
 #include "TestEnv.h"
-#include "grid/FrmSPPrint_Preview.h"
-#include "core/modMain.h"
-#include "grid/cFpPreview.h"
+#include "grid/print/FrmSPPrint_Preview.h"
+#include "core/util/modMain.h"
+#include "grid/print/cFpPreview.h"
 #include "platform/RegistryStore.h"
 #include "tst_printkit.h"
 #include <QFile>

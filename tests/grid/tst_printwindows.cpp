@@ -1,12 +1,12 @@
 // The print windows driven as the user does: preview toolbar, print dialog, page setup,
 // header and footer editor, and the release of the print entry.
 #include "TestEnv.h"
-#include "core/modMain.h"
-#include "grid/FrmSPPrint_HeaderFooter.h"
-#include "grid/FrmSPPrint_PageSetup.h"
-#include "grid/FrmSPPrint_Preview.h"
-#include "grid/FrmSPPrint_PrintDlg.h"
-#include "grid/cFpPreview.h"
+#include "core/util/modMain.h"
+#include "grid/print/FrmSPPrint_HeaderFooter.h"
+#include "grid/print/FrmSPPrint_PageSetup.h"
+#include "grid/print/FrmSPPrint_Preview.h"
+#include "grid/print/FrmSPPrint_PrintDlg.h"
+#include "grid/print/cFpPreview.h"
 #include "platform/RegistryStore.h"
 #include "tst_printkit.h"
 #include "UserClick.h"

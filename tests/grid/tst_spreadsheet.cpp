@@ -1,5 +1,5 @@
 // The grid's sheet: addressing, values, defaults, rows, spans, hidden rows, sort; formulas.
-#include "grid/SpreadSheet.h"
+#include "grid/sheet/SpreadSheet.h"
 #include <QtTest>
 
 using namespace Spread;

@@ -1,7 +1,7 @@
 // Grid design, cell helpers, total rows, the total bar and subtotal rows.
-#include "grid/fpSpread.h"
+#include "grid/sheet/fpSpread.h"
 #include <QHeaderView>
-#include "grid/modSpread60.h"
+#include "grid/sheet/modSpread60.h"
 #include <QtTest>
 
 using namespace Spread;

@@ -2,7 +2,7 @@
 // user's own search, choosing, and adding or editing through the vehicle dialog.
 #include "EventOrder.h"
 #include "MasterFixture.h"
-#include "grid/FrmFindFldList.h"
+#include "grid/list/FrmFindFldList.h"
 #include "masterdata/FBCar_save.h"
 #include "masterdata/FBCar_sel.h"
 #include "platform/ChameleonButton.h"

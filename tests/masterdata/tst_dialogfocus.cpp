@@ -2,8 +2,8 @@
 // first keys typed land in the right box and Tab walks the boxes in the order of the window.
 #include "FocusWalk.h"
 #include "MasterFixture.h"
-#include "core/DbConnection.h"
-#include "core/modFrmCtrl.h"
+#include "core/db/DbConnection.h"
+#include "core/forms/modFrmCtrl.h"
 #include "masterdata/FBCar_admin.h"
 #include "masterdata/FBCar_save.h"
 #include "masterdata/FBCar_sel.h"

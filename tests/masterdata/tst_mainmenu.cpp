@@ -4,9 +4,9 @@
 #include "MasterFixture.h"
 #include "RealKeys.h"
 #include "controls/VXCombo.h"
-#include "core/FormRegistry.h"
-#include "core/frmMain.h"
-#include "core/modFrmCtrl.h"
+#include "core/forms/FormRegistry.h"
+#include "core/forms/frmMain.h"
+#include "core/forms/modFrmCtrl.h"
 #include "masterdata/FBCar_admin.h"
 #include "masterdata/FBOffice_admin.h"
 #include <QAbstractItemView>

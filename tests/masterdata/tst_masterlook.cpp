@@ -4,7 +4,7 @@
 #include "InkProbe.h"
 #include "MasterFixture.h"
 #include "controls/VXCombo.h"
-#include "core/modTwips.h"
+#include "core/util/modTwips.h"
 #include "masterdata/FBCar_admin.h"
 #include "platform/ChameleonButton.h"
 #include <QAbstractItemView>

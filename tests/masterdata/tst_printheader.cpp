@@ -1,7 +1,7 @@
 // The page header of a list printed through its window: the office's name, whatever it holds,
 // prints as it stands.
 #include "MasterFixture.h"
-#include "grid/cFpPreview.h"
+#include "grid/print/cFpPreview.h"
 #include "masterdata/FBCar_admin.h"
 
 using namespace MasterFixture;

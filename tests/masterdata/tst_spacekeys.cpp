@@ -3,10 +3,10 @@
 // typed), Ctrl or Alt does none of it. Keys sent to the real windows of the program, set up as
 // the program sets itself up.
 #include "MasterFixture.h"
-#include "core/AppStart.h"
-#include "grid/FrmFindFldList.h"
-#include "grid/FrmSPPrint_HeaderFooter.h"
-#include "grid/modSpreadPrint.h"
+#include "core/util/AppStart.h"
+#include "grid/list/FrmFindFldList.h"
+#include "grid/print/FrmSPPrint_HeaderFooter.h"
+#include "grid/print/modSpreadPrint.h"
 #include "masterdata/FBCar_save.h"
 #include "platform/RegistryStore.h"
 #include <QAbstractItemView>

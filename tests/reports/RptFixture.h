@@ -1,7 +1,7 @@
 #pragma once
 // Slips for the report tests, written with plain statements into a real database, and the
 // texts of the expected rows.
-#include "core/modMDB_Func.h"
+#include "core/db/modMDB_Func.h"
 #include "reports/FrmRPT_car1.h"
 #include "reports/FrmRPT_car2.h"
 #include "reports/FrmRPT_car3.h"

@@ -6,9 +6,9 @@
 #include "TestEnv.h"
 #include "controls/DateRules.h"
 #include "controls/VXTerm.h"
-#include "core/modAreaPart.h"
-#include "grid/PrintSource.h"
-#include "grid/cFpPreview.h"
+#include "core/util/modAreaPart.h"
+#include "grid/print/PrintSource.h"
+#include "grid/print/cFpPreview.h"
 #include "platform/RegistryStore.h"
 #include "reports/FrmRPT_car1.h"
 #include <QImage>

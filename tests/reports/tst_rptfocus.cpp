@@ -9,7 +9,7 @@
 #include "controls/DateBox.h"
 #include "controls/DateRules.h"
 #include "controls/VXTerm.h"
-#include "core/modAreaPart.h"
+#include "core/util/modAreaPart.h"
 #include "reports/FrmRPT_car1.h"
 #include "reports/FrmRPT_car2.h"
 #include "reports/FrmRPT_car3.h"

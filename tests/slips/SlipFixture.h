@@ -1,10 +1,10 @@
 #pragma once
 // A real database with two offices and their vehicles, shared by the slip tests.
 #include "TestEnv.h"
-#include "core/DbConnection.h"
-#include "core/modAreaPart.h"
-#include "core/modMDB_Func.h"
-#include "core/modMain.h"
+#include "core/db/DbConnection.h"
+#include "core/util/modAreaPart.h"
+#include "core/db/modMDB_Func.h"
+#include "core/util/modMain.h"
 #include <QtTest>
 #include <sqlcipher/sqlite3.h>
 

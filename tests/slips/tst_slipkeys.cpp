@@ -6,9 +6,9 @@
 #include "RealKeys.h"
 #include "../grid/tst_printkit.h"
 #include "controls/DateRules.h"
-#include "core/modFrmCtrl.h"
-#include "core/modWinApi.h"
-#include "grid/fpSpread.h"
+#include "core/forms/modFrmCtrl.h"
+#include "core/util/modWinApi.h"
+#include "grid/sheet/fpSpread.h"
 #include "slips/FrmSlip_exp.h"
 #include "slips/FrmSlip_sale.h"
 #include <QClipboard>

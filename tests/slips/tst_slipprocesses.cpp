@@ -2,7 +2,7 @@
 // slip at the same time, and a process killed while it saves. The test executable is its own
 // writer process (started with --slip-writer), so both sides run the program's own saving code.
 #include "SlipFixture.h"
-#include "core/DbKey.h"
+#include "core/db/DbKey.h"
 #include "slips/modSlipSave.h"
 #include <QApplication>
 #include <QDir>

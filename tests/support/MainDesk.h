@@ -6,11 +6,11 @@
 #include "BusinessWindows.h"
 #include "EventOrder.h"
 #include "RealKeys.h"
-#include "core/AppStart.h"
-#include "core/FormRegistry.h"
-#include "core/frmMain.h"
-#include "core/modFrmCtrl.h"
-#include "grid/ListFrame.h"
+#include "core/util/AppStart.h"
+#include "core/forms/FormRegistry.h"
+#include "core/forms/frmMain.h"
+#include "core/forms/modFrmCtrl.h"
+#include "grid/list/ListFrame.h"
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>

@@ -1,10 +1,10 @@
 #include "TestEnv.h"
 #include "StandIn.h"
-#include "core/DbKey.h"
-#include "core/DbSchema.h"
-#include "core/modMDB_Func.h"
-#include "core/modMain.h"
-#include "core/modMerulin.h"
+#include "core/db/DbKey.h"
+#include "core/db/DbSchema.h"
+#include "core/db/modMDB_Func.h"
+#include "core/util/modMain.h"
+#include "core/launch/modMerulin.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The first-start initialisation run as its own program.
 #include "TestEnv.h"
-#include "core/DbConnection.h"
-#include "core/DbKey.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbKey.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>

@@ -1,8 +1,8 @@
 // The backup program, run as its own process: consistent online copies that keep the key,
 // also while another process writes, and clear failures that lose nothing.
 #include "TestEnv.h"
-#include "core/DbConnection.h"
-#include "core/DbKey.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbKey.h"
 #include "platform/RegistryStore.h"
 #include <QDirIterator>
 #include <QProcess>

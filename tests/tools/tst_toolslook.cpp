@@ -1,9 +1,9 @@
 // The boxes of the program and of its outside programs read Korean and carry the program's icon:
 // the set-up every main() runs, then the closing box of a tool and the program's own boxes.
 #include "TestEnv.h"
-#include "core/AppStart.h"
-#include "core/modCMDialog.h"
-#include "core/modMsgBox.h"
+#include "core/util/AppStart.h"
+#include "core/util/modCMDialog.h"
+#include "core/util/modMsgBox.h"
 #include "platform/AppLook.h"
 #include "platform/RegistryStore.h"
 #include <QAbstractButton>

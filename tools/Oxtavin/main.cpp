@@ -6,9 +6,9 @@
 // The copy keeps the installation's database key. PELMORA_QUIET=1 writes the closing
 // message to the standard output instead of a message box; PELMORA_BACKUP_TARGET names the
 // disk-backup folder without asking (unattended use).
-#include "core/DbConnection.h"
-#include "core/DbKey.h"
-#include "core/DbSchema.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbKey.h"
+#include "core/db/DbSchema.h"
 #include "platform/AppLook.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"

@@ -1,7 +1,7 @@
 // First start: creates the program folder, the main database with its schema and the
 // delivered user, and the installation's database key. Never touches an existing database.
-#include "core/DbKey.h"
-#include "core/DbSchema.h"
+#include "core/db/DbKey.h"
+#include "core/db/DbSchema.h"
 #include "platform/AppLook.h"
 #include "platform/AppPaths.h"
 #include <QCoreApplication>

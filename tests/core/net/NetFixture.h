@@ -2,7 +2,7 @@
 // Real stand-ins for the network tests: bind mounts in a private mount namespace, a Samba
 // server of the test's own on loopback, a silent server, and a browser whose workgroup level
 // (which needs broadcast) is made up while the servers are asked for real.
-#include "core/NetResource.h"
+#include "core/network/NetResource.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,0 @@
-#include "core/modDate2.h"
-#include <QLocale>
-
-QString GetWeekdayName(const QDate &date, bool abbreviate)
-{
-    return QLocale().dayName(date.dayOfWeek(), abbreviate ? QLocale::ShortFormat : QLocale::LongFormat);
-}

@@ -1,3 +1,0 @@
-#include "core/modString.h"
-
-QString NullToStr(const QVariant &value) { return value.isNull() ? QString() : value.toString(); }
