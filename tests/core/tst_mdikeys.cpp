@@ -4,8 +4,9 @@
 // forward, the control it had last takes the keys. Keys and clicks go in through the window
 // system's side of the main window, as the desktop delivers them.
 #include "../grid/tst_printkit.h"
-#include "../slips/SlipFixture.h"
+#include "EventOrder.h"
 #include "FocusWalk.h"
+#include "MainDesk.h"
 #include "controls/DateRules.h"
 #include "controls/VXText.h"
 #include "core/util/AppStart.h"
@@ -18,7 +19,6 @@
 #include "slips/SlipEntry.h"
 #include "slips/SlipSelect.h"
 #include "slips/modSlipSave.h"
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QDialog>
 #include <QFile>
@@ -29,38 +29,10 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QToolBar>
-#include <QWindow>
 
 using namespace focuswalk;
 
 namespace {
-
-bool focusIn(const QWidget *w)
-{
-    QWidget *f = QApplication::focusWidget();
-    return f && w && (f == w || w->isAncestorOf(f));
-}
-
-// Lets the program do what it has queued (a deferred focus move, a cell editor closing, a window
-// coming forward) until its event loop has nothing more to do: what the user's next key finds.
-void idle()
-{
-    QCoreApplication::sendPostedEvents();
-    for (int i = 0; i < 100 && QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents); ++i) {
-    }
-}
-
-// A key as the desktop delivers it: to the window that has the keyboard, through the window
-// system's event handling (shortcuts first, then the focused widget).
-void press(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    QWindow *w = modal ? modal->windowHandle() : QGuiApplication::focusWindow();
-    if (!w && MainWindow())
-        w = MainWindow()->windowHandle();
-    QVERIFY(w);
-    QTest::keyClick(w, k, m);
-}
 
 // Every modal dialog that opens is written down and, once shown, answered from its own event
 // loop: by `answer`, or else closed without its action (as Escape or No would).
@@ -98,115 +70,6 @@ protected:
 private:
     std::function<void(QDialog *)> m_answer;
 };
-
-// The main window after login, with every business window registered.
-struct Desk
-{
-    SlipFixture f;
-    QPointer<frmMain> m;
-
-    bool open()
-    {
-        if (!f.ready)
-            return false;
-        gDBPath = f.env.home() + "/DBS";
-        gDBFile = f.env.dbFile();
-        gCSType = 0;
-        RegisterBusinessWindows();
-        ShowMainWindow();
-        m = MainWindow();
-        return m && QTest::qWaitForWindowActive(m);
-    }
-    ~Desk() { delete m.data(); }
-
-    QWidget *active() const
-    {
-        QMdiSubWindow *s = m->mdi()->activeSubWindow();
-        return s ? s->widget() : nullptr;
-    }
-    static QMdiSubWindow *frameOf(const QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
-
-    // The window by the main window's menu; a slip list from its entry window, by F3.
-    ListFrame *show(const QString &name)
-    {
-        const bool list = name.endsWith("sel");
-        const QString opener = list ? name.left(name.size() - 3) : name;
-        if (list && !FindForm(opener))
-            show(opener);
-        if (list) {
-            FormFocus(FindForm(opener));
-            press(Qt::Key_F3);
-        } else {
-            m->OpenForm(name);
-        }
-        auto *w = qobject_cast<ListFrame *>(FindForm(name));
-        if (!w || !QTest::qWaitFor([&] { return w->IsLoaded() && active() == w && focusIn(w); }))
-            return nullptr;
-        desktopCloseKeys(frameOf(w));
-        idle();
-        return w;
-    }
-
-    // Which keys close a child window by its own menu depends on the desktop's key scheme:
-    // Ctrl+W alone on this one (the test platform's scheme would add Ctrl+F4).
-    static void desktopCloseKeys(QMdiSubWindow *sub)
-    {
-        for (QAction *a : sub->actions())
-            if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
-                a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W)});
-    }
-
-    // A slip of office 1, on the day the tests take for today.
-    long long slip(bool sale) const
-    {
-        const SlipStore st(sale ? SlipStore::Sale : SlipStore::Expense);
-        return st.InsertLine(0, 1, "2024-05-07", "00", sale ? QStringList{"0001", "", "500", "", "", "", ""}
-                                                            : QStringList{"0001", "", "500"}).sno;
-    }
-
-    // The trip slip shown from its list, the keyboard on the blank line's cell editor, then the
-    // list brought in front of it.
-    SlipEntry *slipBehindList()
-    {
-        const long long sno = slip(true);
-        auto *w = qobject_cast<SlipEntry *>(show("FrmSlip_sale"));
-        if (!w || !show("FrmSlip_salesel"))
-            return nullptr;
-        press(Qt::Key_Return);
-        if (!QTest::qWaitFor([&] { return w->SlipNo() == sno && active() == w && editorOpen(w); }))
-            return nullptr;
-        return listInFront(w);
-    }
-    // A new trip slip with its first line's 매수 typed and F3 pressed with the cell open: the
-    // line is stored on the way, its editor closes, and the list comes in front.
-    SlipEntry *typedSlipBehindList()
-    {
-        auto *w = qobject_cast<SlipEntry *>(show("FrmSlip_sale"));
-        if (!w)
-            return nullptr;
-        w->spList->setFocus();
-        w->spList->SetActiveCell(2, 1);
-        idle();
-        press(Qt::Key_5);
-        if (!QTest::qWaitFor([&] { return editorOpen(w); }))
-            return nullptr;
-        return listInFront(w);
-    }
-    // F3 in the entry brings its list in front of it.
-    SlipEntry *listInFront(SlipEntry *w)
-    {
-        press(Qt::Key_F3);
-        if (!QTest::qWaitFor([&] { return active() == FindForm("FrmSlip_salesel"); }))
-            return nullptr;
-        idle();
-        return w;
-    }
-    static bool editorOpen(const SlipEntry *w)
-    {
-        return w->spList->editor() && w->spList->editor()->isVisible() && w->spList->editor()->hasFocus();
-    }
-};
-
 // A point of a part of a child window's title bar (the caption, a button) that no other window
 // covers; on the caption, clear of the window's icon.
 QPoint titlePoint(QMdiSubWindow *sub, QStyle::SubControl part = QStyle::SC_TitleBarLabel)
@@ -255,20 +118,58 @@ void clickFrame(QMdiSubWindow *sub, const QPoint &p, bool twice = false)
         QTest::mouseClick(sub, Qt::LeftButton, {}, p);
 }
 
-void chooseWindow(frmMain *m, const QWidget *form)
+// A slip of office 1, on the day the tests take for today.
+long long slip(bool sale)
 {
-    m->RebuildWindowMenu();
-    for (QAction *a : m->mnuWindow->actions())
-        if (a->objectName() == "mnuWindowList" && a->text().endsWith(form->windowTitle())) {
-            a->trigger();
-            return;
-        }
-    QFAIL("no window menu item");
+    const SlipStore st(sale ? SlipStore::Sale : SlipStore::Expense);
+    return st.InsertLine(0, 1, "2024-05-07", "00", sale ? QStringList{"0001", "", "500", "", "", "", ""}
+                                                        : QStringList{"0001", "", "500"}).sno;
 }
 
-const QStringList kWindows{"FBOffice_admin", "FBCar_admin",  "FrmSlip_sale", "FrmSlip_exp", "FrmSlip_salesel",
-                           "FrmSlip_expsel", "FrmRPT_car1",  "FrmRPT_car2",  "FrmRPT_car3", "FrmRPT_car4",
-                           "FrmRPT_car5",    "FrmRPT_car6",  "FrmRPT_car7"};
+bool editorOpen(const SlipEntry *w)
+{
+    return w->spList->editor() && w->spList->editor()->isVisible() && w->spList->editor()->hasFocus();
+}
+
+// F3 in the entry brings its list in front of it.
+SlipEntry *listInFront(MainDesk &d, SlipEntry *w)
+{
+    MainDesk::press(Qt::Key_F3);
+    if (!QTest::qWaitFor([&] { return d.active() == FindForm("FrmSlip_salesel"); }))
+        return nullptr;
+    return eventorder::runQueued() ? w : nullptr;
+}
+
+// The trip slip shown from its list, the keyboard on the blank line's cell editor, then the
+// list brought in front of it.
+SlipEntry *slipBehindList(MainDesk &d)
+{
+    const long long sno = slip(true);
+    auto *w = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
+    if (!w || !d.show("FrmSlip_salesel"))
+        return nullptr;
+    MainDesk::press(Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return w->SlipNo() == sno && d.active() == w && editorOpen(w); }))
+        return nullptr;
+    return listInFront(d, w);
+}
+
+// A new trip slip with its first line's 매수 typed and F3 pressed with the cell open: the line
+// is stored on the way, its editor closes, and the list comes in front.
+SlipEntry *typedSlipBehindList(MainDesk &d)
+{
+    auto *w = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
+    if (!w)
+        return nullptr;
+    w->spList->setFocus();
+    w->spList->SetActiveCell(2, 1);
+    if (!eventorder::runQueued())
+        return nullptr;
+    MainDesk::press(Qt::Key_5);
+    if (!QTest::qWaitFor([&] { return editorOpen(w); }))
+        return nullptr;
+    return listInFront(d, w);
+}
 
 } // namespace
 
@@ -305,7 +206,7 @@ void TstMdiKeys::initTestCase()
 // In the vehicle list Ctrl+F4 closes the window; the Enter that follows deletes nothing.
 void TstMdiKeys::ctrlF4ThenEnterKeepsVehicle()
 {
-    Desk d;
+    MainDesk d;
     QVERIFY(d.open());
     auto *w = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
     QVERIFY(w);
@@ -315,11 +216,11 @@ void TstMdiKeys::ctrlF4ThenEnterKeepsVehicle()
     QPointer<QWidget> alive = w;
     // Enter goes to what has the keyboard right after Ctrl+F4: a question box, if one came, in
     // its own event loop; else what the close left with the keys.
-    ModalWatch boxes([](QDialog *) { press(Qt::Key_Return); });
-    press(Qt::Key_F4, Qt::ControlModifier);
-    press(Qt::Key_Return);
+    ModalWatch boxes([](QDialog *) { MainDesk::press(Qt::Key_Return); });
+    d.press(Qt::Key_F4, Qt::ControlModifier);
+    d.press(Qt::Key_Return);
     QTRY_VERIFY(!alive);
-    idle();
+    QVERIFY(eventorder::runQueued());
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM car"), cars);
     QCOMPARE(boxes.seen, QStringList());
     QVERIFY(!FindForm("FBCar_admin"));
@@ -329,7 +230,7 @@ void TstMdiKeys::ctrlF4ThenEnterKeepsVehicle()
 void TstMdiKeys::ctrlF4Closes_data()
 {
     QTest::addColumn<QString>("name");
-    for (const QString &n : kWindows)
+    for (const QString &n : BusinessWindows())
         QTest::newRow(qPrintable(n)) << n;
 }
 
@@ -338,19 +239,19 @@ void TstMdiKeys::ctrlF4Closes_data()
 void TstMdiKeys::ctrlF4Closes()
 {
     QFETCH(QString, name);
-    Desk d;
+    MainDesk d;
     QVERIFY(d.open());
-    d.slip(true);
-    d.slip(false);
+    slip(true);
+    slip(false);
     ListFrame *w = d.show(name);
     QVERIFY(w);
-    QMdiSubWindow *sub = Desk::frameOf(w);
+    QMdiSubWindow *sub = MainDesk::frameOf(w);
     sub->move(sub->pos() + QPoint(17, 9));
     const QString ini = d.f.env.home() + "/FormIni/" + name + ".ini";
     QFile::remove(ini);
     ModalWatch boxes;
     QPointer<QWidget> alive = w;
-    press(Qt::Key_F4, Qt::ControlModifier);
+    d.press(Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!alive);
     QVERIFY(!FindForm(name));
     QVERIFY(boxes.seen.isEmpty());
@@ -360,21 +261,21 @@ void TstMdiKeys::ctrlF4Closes()
 // The cell typed into and not yet left is stored when Ctrl+F4 closes the slip window.
 void TstMdiKeys::ctrlF4StoresPendingCell()
 {
-    Desk d;
+    MainDesk d;
     QVERIFY(d.open());
     auto *w = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
     QVERIFY(w);
     fpSpread *g = w->spList;
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
-    QTRY_VERIFY(Desk::editorOpen(w));
+    QTRY_VERIFY(editorOpen(w));
     // The blank line offers the office's next vehicle; typed over.
-    press(Qt::Key_A, Qt::ControlModifier);
+    d.press(Qt::Key_A, Qt::ControlModifier);
     for (Qt::Key k : {Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_2})
-        press(k);
+        d.press(k);
     QCOMPARE(g->editor()->text(), QString("0002"));
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_d"), 0LL);
     QPointer<QWidget> alive = w;
-    press(Qt::Key_F4, Qt::ControlModifier);
+    d.press(Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!alive);
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_d WHERE ccode = '0002'"), 1LL);
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_m"), 1LL);
@@ -384,7 +285,7 @@ void TstMdiKeys::functionKeysWithCtrlOrAlt_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("modifiers");
-    for (const QString &n : kWindows) {
+    for (const QString &n : BusinessWindows()) {
         QTest::newRow(qPrintable(n + ", Ctrl")) << n << int(Qt::ControlModifier);
         QTest::newRow(qPrintable(n + ", Alt")) << n << int(Qt::AltModifier);
     }
@@ -397,10 +298,10 @@ void TstMdiKeys::functionKeysWithCtrlOrAlt()
     QFETCH(QString, name);
     QFETCH(int, modifiers);
     const auto mods = Qt::KeyboardModifiers(modifiers);
-    Desk d;
+    MainDesk d;
     QVERIFY(d.open());
-    d.slip(true);
-    d.slip(false);
+    slip(true);
+    slip(false);
     ListFrame *w = d.show(name);
     QVERIFY(w);
     const bool entry = qobject_cast<SlipEntry *>(w);
@@ -408,12 +309,12 @@ void TstMdiKeys::functionKeysWithCtrlOrAlt()
     g->setFocus();
     if (!entry)
         g->SetActiveCell(1, 1);
-    idle();
-    QTRY_VERIFY(focusIn(g));
+    QVERIFY(eventorder::runQueued());
+    QTRY_VERIFY(d.focusIn(g));
     if (!entry && g->MaxRows() == 0) { // a report queries by F5 first
-        press(Qt::Key_F5);
+        d.press(Qt::Key_F5);
         QTRY_VERIFY(g->MaxRows() > 0);
-        idle();
+        QVERIFY(eventorder::runQueued());
     }
     const QWidget *had = QApplication::focusWidget();
     const QList<QWidget *> forms = LoadedForms();
@@ -427,8 +328,8 @@ void TstMdiKeys::functionKeysWithCtrlOrAlt()
             continue; // the search mode: this window's own key
         if (!entry)
             g->SetMaxRows(0); // a query fills it again
-        press(k, mods);
-        idle();
+        d.press(k, mods);
+        QVERIFY(eventorder::runQueued());
         const QString what = QKeySequence(int(mods) | k).toString();
         QVERIFY2(boxes.seen.isEmpty(), qPrintable(what + ": " + boxes.seen.join(", ")));
         QVERIFY2(LoadedForms() == forms, qPrintable(what));
@@ -440,11 +341,11 @@ void TstMdiKeys::functionKeysWithCtrlOrAlt()
     }
     // Alone: the entry window's F3 opens its list, the others' F5 queries.
     if (entry) {
-        press(Qt::Key_F3);
+        d.press(Qt::Key_F3);
         QTRY_VERIFY(LoadedForms().size() == forms.size() + 1);
     } else {
         g->SetMaxRows(0);
-        press(Qt::Key_F5);
+        d.press(Qt::Key_F5);
         QTRY_VERIFY(g->MaxRows() > 0);
     }
 }
@@ -471,7 +372,7 @@ void TstMdiKeys::nextWindow()
     QFETCH(int, next);
     QFETCH(int, back);
     QFETCH(bool, minimised);
-    Desk d;
+    MainDesk d;
     QVERIFY(d.open());
     auto *office = d.show("FBOffice_admin");
     auto *car = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
@@ -482,21 +383,21 @@ void TstMdiKeys::nextWindow()
     QHash<QWidget *, QWidget *> control;
     FormFocus(car);
     car->htName->setFocus();
-    QTRY_VERIFY(focusIn(car->htName));
+    QTRY_VERIFY(d.focusIn(car->htName));
     control[car] = car->htName;
     FormFocus(r1);
     r1->htCarNo[0]->setFocus();
-    QTRY_VERIFY(focusIn(r1->htCarNo[0]));
+    QTRY_VERIFY(d.focusIn(r1->htCarNo[0]));
     control[r1] = r1->htCarNo[0];
     if (minimised) { // by its own title button, as the user does
-        clickFrame(Desk::frameOf(r1), titlePoint(Desk::frameOf(r1), QStyle::SC_TitleBarMinButton));
-        QTRY_VERIFY(Desk::frameOf(r1)->isMinimized());
+        clickFrame(MainDesk::frameOf(r1), titlePoint(MainDesk::frameOf(r1), QStyle::SC_TitleBarMinButton));
+        QTRY_VERIFY(MainDesk::frameOf(r1)->isMinimized());
     }
     FormFocus(office);
     control[office] = office->spList;
     FormFocus(r2);
     QTRY_COMPARE(d.active(), static_cast<QWidget *>(r2));
-    idle();
+    QVERIFY(eventorder::runQueued());
     control[r2] = QApplication::focusWidget();
     QVERIFY(r2->isAncestorOf(control[r2]));
     // In the order of use, the active one first: r2, office, r1, car.
@@ -506,11 +407,11 @@ void TstMdiKeys::nextWindow()
          {std::tuple{next, Qt::KeyboardModifiers(Qt::ControlModifier), forward},
           std::tuple{back, Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier), backward}}) {
         for (QWidget *want : order) {
-            press(Qt::Key(key), mods);
+            d.press(Qt::Key(key), mods);
             QTRY_COMPARE(d.active(), want);
-            idle();
-            QVERIFY2(!Desk::frameOf(want)->isMinimized(), qPrintable(want->objectName()));
-            QVERIFY2(focusIn(control[want]), qPrintable(want->objectName() + ": " + focusName()));
+            QVERIFY(eventorder::runQueued());
+            QVERIFY2(!MainDesk::frameOf(want)->isMinimized(), qPrintable(want->objectName()));
+            QVERIFY2(d.focusIn(control[want]), qPrintable(want->objectName() + ": " + focusName()));
         }
     }
     QCOMPARE(d.m->mdi()->subWindowList().size(), 4);
@@ -541,12 +442,12 @@ void TstMdiKeys::broughtForward()
     QFETCH(QString, window);
     QFETCH(QString, state);
     QFETCH(QString, way);
-    Desk d;
+    MainDesk d;
     QVERIFY(d.open());
     ListFrame *w = nullptr;
     QWidget *control = nullptr;
     if (window.startsWith("slip entry")) {
-        auto *e = window == "slip entry" ? d.slipBehindList() : d.typedSlipBehindList();
+        auto *e = window == "slip entry" ? slipBehindList(d) : typedSlipBehindList(d);
         QVERIFY(e);
         w = e;
         control = e->spList;
@@ -572,59 +473,59 @@ void TstMdiKeys::broughtForward()
         QVERIFY(d.show("FrmRPT_car7"));
     }
     QVERIFY(d.active() != w);
-    QVERIFY(!focusIn(w));
-    QMdiSubWindow *sub = Desk::frameOf(w);
+    QVERIFY(!d.focusIn(w));
+    QMdiSubWindow *sub = MainDesk::frameOf(w);
     QMdiSubWindow *front = d.m->mdi()->activeSubWindow();
     if (!window.startsWith("slip entry") && state == "normal") // moved down a little, as users do
         front->move(front->pos() + QPoint(0, 60));
     if (state == "maximised") { // the one behind maximised by a double click on its title, then the other one used
         FormFocus(w);
-        QTRY_VERIFY(d.active() == w && focusIn(control));
+        QTRY_VERIFY(d.active() == w && d.focusIn(control));
         clickFrame(sub, titlePoint(sub), true);
         QTRY_VERIFY(sub->isMaximized());
-        idle();
-        QVERIFY2(focusIn(control), qPrintable(focusName()));
+        QVERIFY(eventorder::runQueued());
+        QVERIFY2(d.focusIn(control), qPrintable(focusName()));
         FormFocus(front->widget());
         QTRY_VERIFY(d.m->mdi()->activeSubWindow() == front && front->isMaximized());
-        idle();
-        QVERIFY2(focusIn(front->widget()), qPrintable(focusName()));
+        QVERIFY(eventorder::runQueued());
+        QVERIFY2(d.focusIn(front->widget()), qPrintable(focusName()));
     } else if (state == "minimised") { // by its own title button, then the other one used
         FormFocus(w);
-        QTRY_VERIFY(d.active() == w && focusIn(control));
+        QTRY_VERIFY(d.active() == w && d.focusIn(control));
         clickFrame(sub, titlePoint(sub, QStyle::SC_TitleBarMinButton));
         QTRY_VERIFY(sub->isMinimized());
         FormFocus(front->widget());
         QTRY_COMPARE(d.m->mdi()->activeSubWindow(), front);
-        idle();
+        QVERIFY(eventorder::runQueued());
     }
     if (way == "title click" || way == "border click") {
         clickFrame(sub, way == "title click" ? titlePoint(sub) : borderPoint(sub));
     } else if (way == "restore button") {
         clickFrame(sub, titlePoint(sub, QStyle::SC_TitleBarNormalButton));
     } else if (way == "window menu") {
-        chooseWindow(d.m, w);
+        d.chooseWindow(w);
     } else if (way == "Ctrl+F6") {
-        press(Qt::Key_F6, Qt::ControlModifier);
+        d.press(Qt::Key_F6, Qt::ControlModifier);
     } else if (way == "Ctrl+Shift+F6") {
-        press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        d.press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
     } else {
-        press(Qt::Key_F4, Qt::ControlModifier);
+        d.press(Qt::Key_F4, Qt::ControlModifier);
     }
     QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
     QTRY_VERIFY(!sub->isMinimized());
-    idle();
+    QVERIFY(eventorder::runQueued());
     QCOMPARE(sub->isMaximized(), state == "maximised");
-    QVERIFY2(focusIn(control), qPrintable(focusName()));
-    press(Qt::Key_7);
+    QVERIFY2(d.focusIn(control), qPrintable(focusName()));
+    d.press(Qt::Key_7);
     if (auto *e = qobject_cast<SlipEntry *>(w)) {
-        QVERIFY(Desk::editorOpen(e));
+        QVERIFY(editorOpen(e));
         QCOMPARE(e->spList->editor()->text(), QString("7"));
         QCOMPARE(e->spList->ActiveRow(), window == "slip entry" ? 2 : 1);
         // Down leaves the cell: not a vehicle of the office, nothing is stored.
     } else if (auto *t = qobject_cast<VXText *>(control)) {
         QCOMPARE(t->Text(), QString("7"));
     } else {
-        QVERIFY(focusIn(control));
+        QVERIFY(d.focusIn(control));
     }
 }
 
@@ -641,34 +542,34 @@ void TstMdiKeys::restoredAfterMaximised_data()
 void TstMdiKeys::restoredAfterMaximised()
 {
     QFETCH(QString, window);
-    Desk d;
+    MainDesk d;
     QVERIFY(d.open());
-    ListFrame *w = window == "slip entry" ? static_cast<ListFrame *>(d.slipBehindList()) : d.show("FBCar_admin");
+    ListFrame *w = window == "slip entry" ? static_cast<ListFrame *>(slipBehindList(d)) : d.show("FBCar_admin");
     QVERIFY(w);
     if (window != "slip entry")
         QVERIFY(d.show("FrmRPT_car1"));
     FormFocus(w);
     QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
-    QMdiSubWindow *sub = Desk::frameOf(w);
+    QMdiSubWindow *sub = MainDesk::frameOf(w);
     clickFrame(sub, titlePoint(sub), true);
     QTRY_VERIFY(sub->isMaximized());
     // The control chosen while maximised: the slip's cell, the search box by F3.
     QWidget *control = w->spList;
     if (auto *c = qobject_cast<FBCar_admin *>(w)) {
-        press(Qt::Key_F3);
+        d.press(Qt::Key_F3);
         control = c->htName;
     }
-    QTRY_VERIFY(focusIn(control));
-    idle();
+    QTRY_VERIFY(d.focusIn(control));
+    QVERIFY(eventorder::runQueued());
     // There and back: Ctrl+F6 then Ctrl+Shift+F6, and the other way round.
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ControlModifier | Qt::ShiftModifier;
     for (const auto &[there, back] : {std::pair{ctrl, shift}, std::pair{shift, ctrl}}) {
-        press(Qt::Key_F6, there);
+        d.press(Qt::Key_F6, there);
         QTRY_VERIFY(d.active() && d.active() != w);
-        press(Qt::Key_F6, back);
+        d.press(Qt::Key_F6, back);
         QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
-        idle();
-        QVERIFY2(focusIn(control), qPrintable(focusName()));
+        QVERIFY(eventorder::runQueued());
+        QVERIFY2(d.focusIn(control), qPrintable(focusName()));
     }
     // The restore button that the maximised window puts into the menu bar.
     QWidget *buttons = sub->maximizedButtonsWidget();
@@ -683,18 +584,18 @@ void TstMdiKeys::restoredAfterMaximised()
     QApplication::sendEvent(buttons, &move);
     QTest::mouseClick(buttons, Qt::LeftButton, {}, r.center());
     QTRY_VERIFY(!sub->isMaximized());
-    idle();
-    QVERIFY2(focusIn(control), qPrintable(focusName()));
-    chooseWindow(d.m, d.m->mdi()->subWindowList().first() == sub ? d.m->mdi()->subWindowList().last()->widget()
+    QVERIFY(eventorder::runQueued());
+    QVERIFY2(d.focusIn(control), qPrintable(focusName()));
+    d.chooseWindow(d.m->mdi()->subWindowList().first() == sub ? d.m->mdi()->subWindowList().last()->widget()
                                                                  : d.m->mdi()->subWindowList().first()->widget());
     QTRY_VERIFY(d.active() != w);
-    chooseWindow(d.m, w);
+    d.chooseWindow(w);
     QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
-    idle();
-    QVERIFY2(focusIn(control), qPrintable(focusName()));
-    press(Qt::Key_6);
+    QVERIFY(eventorder::runQueued());
+    QVERIFY2(d.focusIn(control), qPrintable(focusName()));
+    d.press(Qt::Key_6);
     if (auto *e = qobject_cast<SlipEntry *>(w)) {
-        QVERIFY(Desk::editorOpen(e));
+        QVERIFY(editorOpen(e));
         QCOMPARE(e->spList->editor()->text(), QString("6"));
     } else {
         QCOMPARE(qobject_cast<VXText *>(control)->Text(), QString("6"));
@@ -720,7 +621,7 @@ void TstMdiKeys::modalBoxKeepsFront()
     QFETCH(QString, box);
     QFETCH(QString, front);
     QFETCH(bool, maximised);
-    Desk d;
+    MainDesk d;
     QVERIFY(d.open());
     // A window behind whose first control would take the keys when Qt picks one.
     auto *behind = qobject_cast<SlipEntry *>(d.show("FrmSlip_exp"));
@@ -732,30 +633,30 @@ void TstMdiKeys::modalBoxKeepsFront()
         QVERIFY(e);
         fpSpread *g = e->spList;
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
-        QTRY_VERIFY(Desk::editorOpen(e));
+        QTRY_VERIFY(editorOpen(e));
         w = e;
         control = g;
     } else {
         auto *c = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
         QVERIFY(c);
-        press(Qt::Key_F3);
+        d.press(Qt::Key_F3);
         w = c;
         control = c->htName;
     }
-    QTRY_VERIFY(d.active() == w && focusIn(control));
+    QTRY_VERIFY(d.active() == w && d.focusIn(control));
     if (maximised) {
-        QMdiSubWindow *sub = Desk::frameOf(w);
+        QMdiSubWindow *sub = MainDesk::frameOf(w);
         clickFrame(sub, titlePoint(sub), true);
         QTRY_VERIFY(sub->isMaximized());
-        QTRY_VERIFY(focusIn(control));
+        QTRY_VERIFY(d.focusIn(control));
     }
-    idle();
+    QVERIFY(eventorder::runQueued());
     // The box is answered from its own event loop, as the user does.
     ModalWatch boxes([box](QDialog *dlg) {
         if (auto *b = qobject_cast<frmMsgBackUp *>(dlg); b && box.contains("clicked"))
             QTest::mouseClick(b->cmdResult[3], Qt::LeftButton);
         else
-            press(Qt::Key_Escape);
+            MainDesk::press(Qt::Key_Escape);
     });
     if (box.startsWith("exit backup")) {
         QAction *exit = d.m->findChild<QAction *>(box.contains("clicked") ? "tb_종료" : "mnuExit");
@@ -774,13 +675,13 @@ void TstMdiKeys::modalBoxKeepsFront()
     if (!QApplication::activeWindow())
         d.m->activateWindow();
     QTRY_VERIFY(QApplication::activeWindow() == d.m);
-    idle();
+    QVERIFY(eventorder::runQueued());
     QVERIFY(d.m->isVisible());
     QCOMPARE(d.active(), static_cast<QWidget *>(w));
-    QVERIFY2(focusIn(control), qPrintable(focusName()));
-    press(Qt::Key_7);
+    QVERIFY2(d.focusIn(control), qPrintable(focusName()));
+    d.press(Qt::Key_7);
     if (auto *e = qobject_cast<SlipEntry *>(w)) {
-        QVERIFY(Desk::editorOpen(e));
+        QVERIFY(editorOpen(e));
         QCOMPARE(e->spList->editor()->text(), QString("7"));
     } else {
         QCOMPARE(qobject_cast<VXText *>(control)->Text(), QString("7"));
@@ -791,7 +692,7 @@ void TstMdiKeys::modalBoxKeepsFront()
 // Closing a window brings forward the one used last before it, not the next one opened.
 void TstMdiKeys::closeBringsLastUsed()
 {
-    Desk d;
+    MainDesk d;
     QVERIFY(d.open());
     auto *office = d.show("FBOffice_admin");
     auto *car = d.show("FBCar_admin");
@@ -799,18 +700,18 @@ void TstMdiKeys::closeBringsLastUsed()
     auto *r2 = qobject_cast<RptWindow *>(d.show("FrmRPT_car2"));
     QVERIFY(office && car && r1 && r2);
     r2->htCarNo[0]->setFocus();
-    chooseWindow(d.m, car);
+    d.chooseWindow(car);
     QTRY_COMPARE(d.active(), static_cast<QWidget *>(car));
-    press(Qt::Key_F4, Qt::ControlModifier);
+    d.press(Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!FindForm("FBCar_admin"));
     QTRY_COMPARE(d.active(), static_cast<QWidget *>(r2));
-    idle();
-    QVERIFY2(focusIn(r2->htCarNo[0]), qPrintable(focusName()));
+    QVERIFY(eventorder::runQueued());
+    QVERIFY2(d.focusIn(r2->htCarNo[0]), qPrintable(focusName()));
     // And on: r2 closed brings r1, the one used before it.
-    press(Qt::Key_F4, Qt::ControlModifier);
+    d.press(Qt::Key_F4, Qt::ControlModifier);
     QTRY_COMPARE(d.active(), r1);
-    idle();
-    QVERIFY(focusIn(r1));
+    QVERIFY(eventorder::runQueued());
+    QVERIFY(d.focusIn(r1));
     // The window menu lists the windows in the order they were opened.
     d.m->RebuildWindowMenu();
     QStringList items;

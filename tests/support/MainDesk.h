@@ -13,6 +13,7 @@
 #include "grid/list/ListFrame.h"
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -47,10 +48,23 @@ struct MainDesk
     }
     ~MainDesk()
     {
-        if (m) {
-            m->mdi()->closeAllSubWindows();
-            delete m.data();
-        }
+        if (!m)
+            return;
+        // A window closed with a cell still being typed in may tell what is wrong with it; the
+        // desk going away answers such a box as Escape would.
+        struct Dismiss : QObject
+        {
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                auto *box = qobject_cast<QDialog *>(o);
+                if (e->type() == QEvent::Show && box && box->isWindow() && box->isModal())
+                    QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+                return false;
+            }
+        } dismiss;
+        qApp->installEventFilter(&dismiss);
+        m->mdi()->closeAllSubWindows();
+        delete m.data();
     }
 
     static bool focusIn(const QWidget *w)
