@@ -3,6 +3,7 @@
 // further click places the caret, and F3 stores the cell just typed before the list sums it.
 // The windows run inside the real main window on a real database, read back after each step;
 // clicks go to the widget on top at their point, as the window system sends them.
+#include "FocusReturn.h"
 #include "RealKeys.h"
 #include "SlipFixture.h"
 #include "UserClick.h"
@@ -33,26 +34,6 @@ bool focusIn(const QWidget *w)
     QWidget *f = QApplication::focusWidget();
     return f && (f == w || w->isAncestorOf(f));
 }
-
-// Gives the main window its activation back once a message box has gone, as a desktop does:
-// later, when the program is back in its event loop.
-class FocusReturn : public QObject
-{
-public:
-    explicit FocusReturn(QWidget *w) : m_w(w) { qApp->installEventFilter(this); }
-    ~FocusReturn() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Hide && qobject_cast<QMessageBox *>(o) && m_w) {
-            QApplication::setActiveWindow(nullptr);
-            QTimer::singleShot(30, m_w, [w = m_w] { QApplication::setActiveWindow(w); });
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_w;
-};
 
 using userclick::click;
 
