@@ -1,4 +1,4 @@
-#include "controls/ImeGuard.h"
+#include "controls/AppRules.h"
 #include "core/util/AppStart.h"
 #include "core/util/modMain.h"
 #include "core/network/modNTDrv.h"
@@ -8,8 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    PrepareApplication(app);
-    ImeGuard::Install(app);
+    InstallAppRules(app);
     RegisterBusinessWindows();
     RegisterPrintEntry();
     InstallLinuxNetDrive();
