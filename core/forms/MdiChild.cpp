@@ -62,6 +62,25 @@ void MdiChild::bringForward()
         giveControl();
 }
 
+// Qt maximises a window as it activates it when the one in front is maximised. A window is
+// activated as soon as a control of it takes the keys, which it does while it is being shown,
+// before it has put itself at its place (its stored one): that place would be lost as the one
+// to go back to, and the window would keep it while maximised. So the one in front is restored
+// first, as Qt would restore it, and the window is maximised once it has shown at its place.
+void MdiChild::setVisible(bool visible)
+{
+    QMdiSubWindow *front = nullptr;
+    if (visible && !isVisible() && mdiArea())
+        for (QMdiSubWindow *s : mdiArea()->subWindowList())
+            if (s != this && s->isVisible() && s->isMaximized())
+                front = s;
+    if (front)
+        front->showNormal();
+    QMdiSubWindow::setVisible(visible);
+    if (front && !isMaximized() && !isMinimized())
+        showMaximized();
+}
+
 bool MdiChild::inFront() const { return windowState() & Qt::WindowActive; }
 
 // A control that holds the keys already keeps them, also in one of its parts (a grid's open cell
@@ -127,12 +146,17 @@ void MdiChild::changeEvent(QEvent *e)
         QMdiSubWindow::changeEvent(e);
         return;
     }
+    const bool minimising = !(static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized);
     {
         StateChange busy;
         QMdiSubWindow::changeEvent(e);
     }
-    if (!gStateChanges && inFront() && !isMinimized())
+    if (gStateChanges || !inFront())
+        return;
+    if (!isMinimized())
         giveControl();
+    else if (minimising)
+        emit minimisedInFront();
 }
 
 bool MdiChild::event(QEvent *e)

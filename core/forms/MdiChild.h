@@ -19,6 +19,14 @@ public:
     QWidget *control() const;
     // Shows the window, restores it when minimised and puts it in front with its control.
     void bringForward();
+    // A window shown while the one in front is maximised shows maximised too; its normal place
+    // is the one the window takes as it is shown.
+    void setVisible(bool visible) override;
+
+signals:
+    // The window in front was minimised (its own title button, the one in the menu bar when
+    // maximised): the main window gives the activation to another.
+    void minimisedInFront();
 
 protected:
     bool event(QEvent *e) override;

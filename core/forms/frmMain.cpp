@@ -383,7 +383,11 @@ void frmMain::NextWindow(bool back)
     for (QMdiSubWindow *s : m_mdi->subWindowList(QMdiArea::CreationOrder))
         if (s->isVisible() && !order.contains(s))
             order << s;
+    // A minimised window that Qt made active again (the main window came back) is no window
+    // in front: the keys go to it and restore it.
     QMdiSubWindow *active = m_mdi->activeSubWindow();
+    if (active && active->isMinimized())
+        active = nullptr;
     order.removeOne(active);
     if (order.isEmpty())
         return;
@@ -394,6 +398,29 @@ void frmMain::NextWindow(bool back)
         m_used.append(active);
         active->lower();
     }
+}
+
+// A window minimised while in front gives the activation to the window used before it that is
+// not minimised, which takes the keys with its control; with none, no child window is active and
+// the main window keeps the keys for its menu and toolbar.
+void frmMain::childMinimised(QMdiSubWindow *sub)
+{
+    m_used.removeAll(nullptr);
+    QList<QMdiSubWindow *> order;
+    for (QMdiSubWindow *s : std::as_const(m_used))
+        order << s;
+    for (QMdiSubWindow *s : m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder))
+        if (!order.contains(s))
+            order << s;
+    for (QMdiSubWindow *s : std::as_const(order))
+        if (s != sub && s->isVisible() && !s->isMinimized()) {
+            FormFocus(s->widget() ? s->widget() : s);
+            return;
+        }
+    m_mdi->setActiveSubWindow(nullptr);
+    QWidget *fw = QApplication::focusWidget();
+    if (fw && (fw == sub || sub->isAncestorOf(fw)))
+        fw->clearFocus();
 }
 
 void frmMain::buildToolbar()
@@ -478,6 +505,7 @@ void frmMain::OpenForm(const QString &name)
         const bool sized = w->testAttribute(Qt::WA_Resized);
         const QSize size = w->size();
         auto *sub = new MdiChild(w);
+        connect(sub, &MdiChild::minimisedInFront, this, [this, sub] { childMinimised(sub); });
         m_mdi->addSubWindow(sub);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // A window that set its own size keeps it inside the frame.

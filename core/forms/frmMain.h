@@ -57,6 +57,7 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void buildWindowKeys();
+    void childMinimised(QMdiSubWindow *sub);
     QMdiArea *m_mdi;
     // The child windows in the order of their use, the one in front first.
     QList<QPointer<QMdiSubWindow>> m_used;

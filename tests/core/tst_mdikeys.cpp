@@ -5,6 +5,7 @@
 // system's side of the main window, as the desktop delivers them.
 #include "../grid/tst_printkit.h"
 #include "EventOrder.h"
+#include "FocusReturn.h"
 #include "FocusWalk.h"
 #include "MainDesk.h"
 #include "controls/DateRules.h"
@@ -12,7 +13,9 @@
 #include "core/util/AppStart.h"
 #include "core/forms/frmMain.h"
 #include "core/forms/frmMsgBackUp.h"
+#include "core/forms/modFormIni.h"
 #include "core/forms/modFrmCtrl.h"
+#include "core/util/modTwips.h"
 #include "grid/list/ListFrame.h"
 #include "masterdata/FBCar_admin.h"
 #include "reports/RptWindow.h"
@@ -22,6 +25,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -118,6 +122,42 @@ void clickFrame(QMdiSubWindow *sub, const QPoint &p, bool twice = false)
         QTest::mouseClick(sub, Qt::LeftButton, {}, p);
 }
 
+// A click on a button that a maximised child window puts into the main window's menu bar.
+void clickMenuBarButton(QMdiSubWindow *sub, QStyle::SubControl button)
+{
+    QWidget *buttons = sub->maximizedButtonsWidget();
+    QVERIFY(buttons);
+    QStyleOptionComplex opt;
+    opt.initFrom(buttons);
+    opt.subControls = QStyle::SC_All;
+    const QRect r = buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, button, buttons);
+    QMouseEvent move(QEvent::MouseMove, r.center(), buttons->mapToGlobal(r.center()), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(buttons, &move);
+    QTest::mouseClick(buttons, Qt::LeftButton, {}, r.center());
+}
+
+// The place a window's settings file keeps, in pixels of the main window's client area; null
+// when the file keeps none.
+QRect storedPlace(const QString &home, const QString &name)
+{
+    const QString ini = home + "/FormIni/" + name + ".ini";
+    QList<double> v;
+    for (const char *key : {"Left", "Top", "Width", "Height"}) {
+        bool ok = false;
+        v << ReadIniValue(ini, "FormPosition", key).toDouble(&ok);
+        if (!ok)
+            return {};
+    }
+    return QRect(TwipsToPxX(v[0]), TwipsToPxY(v[1]), TwipsToPxX(v[2]), TwipsToPxY(v[3]));
+}
+
+// Inside the area, give or take the pixel that twips round to.
+bool inside(const QRect &place, const QRect &area)
+{
+    return area.adjusted(-1, -1, 1, 1).contains(place);
+}
+
 // A slip of office 1, on the day the tests take for today.
 long long slip(bool sale)
 {
@@ -193,6 +233,11 @@ private slots:
     void modalBoxKeepsFront_data();
     void modalBoxKeepsFront();
     void closeBringsLastUsed();
+    void openedWhileMaximised_data();
+    void openedWhileMaximised();
+    void minimisedByItsButton_data();
+    void minimisedByItsButton();
+    void maximisedSlipAfterNo();
 };
 
 void TstMdiKeys::initTestCase()
@@ -392,6 +437,7 @@ void TstMdiKeys::nextWindow()
     if (minimised) { // by its own title button, as the user does
         clickFrame(MainDesk::frameOf(r1), titlePoint(MainDesk::frameOf(r1), QStyle::SC_TitleBarMinButton));
         QTRY_VERIFY(MainDesk::frameOf(r1)->isMinimized());
+        QTRY_COMPARE(d.active(), static_cast<QWidget *>(car));
     }
     FormFocus(office);
     control[office] = office->spList;
@@ -400,9 +446,11 @@ void TstMdiKeys::nextWindow()
     QVERIFY(eventorder::runQueued());
     control[r2] = QApplication::focusWidget();
     QVERIFY(r2->isAncestorOf(control[r2]));
-    // In the order of use, the active one first: r2, office, r1, car.
-    const QList<QWidget *> forward{office, r1, car, r2};
-    const QList<QWidget *> backward{car, r1, office, r2};
+    // In the order of use, the active one first: r2, office, r1, car; the minimised r1 gave the
+    // activation to car, used after it then: r2, office, car, r1.
+    const QList<QWidget *> forward = minimised ? QList<QWidget *>{office, car, r1, r2} : QList<QWidget *>{office, r1, car, r2};
+    QList<QWidget *> backward(forward.rbegin() + 1, forward.rend());
+    backward << r2;
     for (const auto &[key, mods, order] :
          {std::tuple{next, Qt::KeyboardModifiers(Qt::ControlModifier), forward},
           std::tuple{back, Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier), backward}}) {
@@ -572,17 +620,7 @@ void TstMdiKeys::restoredAfterMaximised()
         QVERIFY2(d.focusIn(control), qPrintable(focusName()));
     }
     // The restore button that the maximised window puts into the menu bar.
-    QWidget *buttons = sub->maximizedButtonsWidget();
-    QVERIFY(buttons);
-    const QStyle::SubControl normal = QStyle::SC_MdiNormalButton;
-    QStyleOptionComplex opt;
-    opt.initFrom(buttons);
-    opt.subControls = QStyle::SC_All;
-    const QRect r = buttons->style()->subControlRect(QStyle::CC_MdiControls, &opt, normal, buttons);
-    QMouseEvent move(QEvent::MouseMove, r.center(), buttons->mapToGlobal(r.center()), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(buttons, &move);
-    QTest::mouseClick(buttons, Qt::LeftButton, {}, r.center());
+    clickMenuBarButton(sub, QStyle::SC_MdiNormalButton);
     QTRY_VERIFY(!sub->isMaximized());
     QVERIFY(eventorder::runQueued());
     QVERIFY2(d.focusIn(control), qPrintable(focusName()));
@@ -719,6 +757,236 @@ void TstMdiKeys::closeBringsLastUsed()
         if (a->objectName() == "mnuWindowList")
             items << a->text();
     QCOMPARE(items, QStringList({"&1 " + office->windowTitle(), "&2 " + r1->windowTitle()}));
+}
+
+void TstMdiKeys::openedWhileMaximised_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("stored"); // a place of its own in its settings file
+    for (const QString &n : BusinessWindows())
+        for (bool stored : {false, true})
+            QTest::newRow(qPrintable(n + (stored ? ", stored place" : ""))) << n << (n.endsWith("sel") ? "F3" : "menu")
+                                                                             << stored;
+    for (const char *n : {"FBCar_admin", "FrmSlip_sale", "FrmSlip_exp"})
+        QTest::newRow(qPrintable(QString(n) + ", toolbar")) << n << "toolbar" << true;
+}
+
+// A window opened while the one in front is maximised shows maximised too, filling the main
+// window's client area, with the control it takes when opened alone; restored, it stands at its
+// own place, and the one behind at its own. What the windows store at exit lies inside the main
+// window.
+void TstMdiKeys::openedWhileMaximised()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, way);
+    QFETCH(bool, stored);
+    MainDesk d;
+    QVERIFY(d.open());
+    slip(true);
+    slip(false);
+    QWidget *vp = d.m->mdi()->viewport();
+    // Opened alone first: its place and the control that takes the keys.
+    ListFrame *w = d.show(name);
+    QVERIFY(w);
+    QMdiSubWindow *sub = MainDesk::frameOf(w);
+    if (stored) { // moved and closed: its settings file keeps the place
+        sub->move(KeepFrameInside(sub->geometry().translated(37, 23), vp->rect()).topLeft());
+        d.m->mdi()->closeAllSubWindows();
+        QTRY_VERIFY(!FindForm(name));
+        QVERIFY(storedPlace(d.f.env.home(), name).isValid());
+        QVERIFY((w = d.show(name)));
+        sub = MainDesk::frameOf(w);
+    }
+    const QRect own = sub->geometry();
+    const QString control = focusName();
+    QVERIFY(inside(own, vp->rect()));
+    d.m->mdi()->closeAllSubWindows();
+    QTRY_VERIFY(d.m->mdi()->subWindowList().isEmpty());
+
+    // Another window in front, maximised by a double click on its title.
+    ListFrame *front = d.show(name == "FrmRPT_car7" ? "FBOffice_admin" : "FrmRPT_car7");
+    QVERIFY(front);
+    QMdiSubWindow *frontSub = MainDesk::frameOf(front);
+    const QRect frontOwn = frontSub->geometry();
+    clickFrame(frontSub, titlePoint(frontSub), true);
+    QTRY_VERIFY(frontSub->isMaximized());
+    QVERIFY(eventorder::runQueued());
+
+    if (way == "menu") {
+        const QHash<QString, QString> items{
+            {"FBOffice_admin", "mnu1_1_0"}, {"FBCar_admin", "mnu1_1_5"},  {"FrmSlip_sale", "mnu2_1_0"},
+            {"FrmSlip_exp", "mnu2_1_1"},    {"FrmRPT_car1", "mnu3_1_1_0"}, {"FrmRPT_car2", "mnu3_1_1_1"},
+            {"FrmRPT_car3", "mnu3_1_1_2"},  {"FrmRPT_car4", "mnu3_1_1_3"}, {"FrmRPT_car5", "mnu3_1_2_0"},
+            {"FrmRPT_car6", "mnu3_1_2_1"},  {"FrmRPT_car7", "mnu3_1_2_2"}};
+        QAction *item = d.m->menuBar()->findChild<QAction *>(items.value(name));
+        QVERIFY(item);
+        item->trigger();
+    } else if (way == "toolbar") {
+        const QHash<QString, QString> buttons{
+            {"FBCar_admin", "tb_차량관리"}, {"FrmSlip_sale", "tb_운행전표"}, {"FrmSlip_exp", "tb_여비지출"}};
+        QAction *a = d.m->Toolbar1->findChild<QAction *>(buttons.value(name));
+        QVERIFY(a);
+        QTest::mouseClick(d.m->Toolbar1->widgetForAction(a), Qt::LeftButton);
+    } else { // F3 of its entry window, opened from the menu
+        QVERIFY(d.show(name.left(name.size() - 3)));
+        MainDesk::press(Qt::Key_F3);
+    }
+    QTRY_VERIFY((w = qobject_cast<ListFrame *>(FindForm(name))) && w->IsLoaded() && d.active() == w);
+    QVERIFY(eventorder::runQueued());
+    sub = MainDesk::frameOf(w);
+    QVERIFY(sub->isMaximized());
+    QCOMPARE(sub->geometry(), vp->rect());
+    QVERIFY2(d.focusIn(w) && focusName() == control, qPrintable(focusName() + ", alone: " + control));
+    // The one that was in front stands at its own place again.
+    QVERIFY(!frontSub->isMaximized());
+    QCOMPARE(frontSub->geometry(), frontOwn);
+
+    // Restored by the button in the menu bar: at its own place, with its control.
+    clickMenuBarButton(sub, QStyle::SC_MdiNormalButton);
+    QTRY_VERIFY(!sub->isMaximized());
+    QVERIFY(eventorder::runQueued());
+    QCOMPARE(sub->geometry(), own);
+    QVERIFY2(d.focusIn(w) && focusName() == control, qPrintable(focusName() + ", alone: " + control));
+
+    // The exit closes the windows: what they store lies inside the main window.
+    const QRect area = vp->rect();
+    d.m->mdi()->closeAllSubWindows();
+    QTRY_VERIFY(d.m->mdi()->subWindowList().isEmpty());
+    for (const QString &n : BusinessWindows()) {
+        const QRect place = storedPlace(d.f.env.home(), n);
+        QVERIFY2(place.isNull() || inside(place, area), qPrintable(n));
+    }
+    if (stored)
+        QCOMPARE(storedPlace(d.f.env.home(), name), own);
+}
+
+void TstMdiKeys::minimisedByItsButton_data()
+{
+    QTest::addColumn<QString>("behind"); // the window used before the one minimised
+    QTest::addColumn<bool>("maximised"); // the one minimised, by its button in the menu bar
+    QTest::addColumn<QString>("back");   // how the minimised one comes back
+    for (const char *behind : {"slip entry", "vehicle list", "none"})
+        for (bool maximised : {false, true})
+            for (const char *back : {"Ctrl+F6", "window menu"})
+                QTest::newRow(qPrintable(QString("%1%2, %3").arg(behind, maximised ? ", maximised" : "", back)))
+                    << behind << maximised << back;
+}
+
+// A window minimised by its own title button gives the activation to the window used before it,
+// whose control takes the keys; with none, the main window keeps them and its menu opens by
+// F10. Ctrl+F6 and the window menu restore the minimised one, with its control.
+void TstMdiKeys::minimisedByItsButton()
+{
+    QFETCH(QString, behind);
+    QFETCH(bool, maximised);
+    QFETCH(QString, back);
+    MainDesk d;
+    QVERIFY(d.open());
+    ListFrame *b = nullptr;
+    QWidget *bControl = nullptr;
+    if (behind == "slip entry") {
+        auto *e = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
+        QVERIFY(e);
+        fpSpread *g = e->spList;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
+        QTRY_VERIFY(editorOpen(e));
+        b = e;
+        bControl = g;
+    } else if (behind == "vehicle list") {
+        auto *c = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
+        QVERIFY(c);
+        d.press(Qt::Key_F3);
+        QTRY_VERIFY(d.focusIn(c->htName));
+        b = c;
+        bControl = c->htName;
+    }
+    auto *a = qobject_cast<RptWindow *>(d.show("FrmRPT_car1"));
+    QVERIFY(a);
+    a->htCarNo[1]->setFocus();
+    QTRY_VERIFY(d.focusIn(a->htCarNo[1]));
+    QMdiSubWindow *sub = MainDesk::frameOf(a);
+    if (maximised) {
+        clickFrame(sub, titlePoint(sub), true);
+        QTRY_VERIFY(sub->isMaximized());
+        clickMenuBarButton(sub, QStyle::SC_MdiMinButton);
+    } else {
+        clickFrame(sub, titlePoint(sub, QStyle::SC_TitleBarMinButton));
+    }
+    QTRY_VERIFY(sub->isMinimized());
+    QVERIFY(eventorder::runQueued());
+    QVERIFY2(!(sub->windowState() & Qt::WindowActive), "the minimised window is still the active one");
+    QCOMPARE(d.active(), static_cast<QWidget *>(b));
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(d.m));
+    if (b) {
+        QVERIFY2(d.focusIn(bControl), qPrintable(focusName()));
+        d.press(Qt::Key_7);
+        if (auto *e = qobject_cast<SlipEntry *>(b)) {
+            QVERIFY(editorOpen(e));
+            QCOMPARE(e->spList->editor()->text(), QString("7"));
+        } else {
+            QCOMPARE(qobject_cast<VXText *>(bControl)->Text(), QString("7"));
+        }
+    } else {
+        QVERIFY2(!d.focusIn(sub), qPrintable(focusName()));
+        d.press(Qt::Key_7);
+        QCOMPARE(a->htCarNo[1]->Text(), QString());
+        // The main window has the keys: F10 opens its menu.
+        d.press(Qt::Key_F10);
+        QTRY_VERIFY(d.m->menuBar()->activeAction());
+        d.press(Qt::Key_Escape);
+        d.press(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget() && !d.m->menuBar()->activeAction());
+    }
+    if (back == "Ctrl+F6")
+        d.press(Qt::Key_F6, Qt::ControlModifier);
+    else
+        d.chooseWindow(a);
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(a));
+    QTRY_VERIFY(!sub->isMinimized());
+    QVERIFY(eventorder::runQueued());
+    QVERIFY2(d.focusIn(a->htCarNo[1]), qPrintable(focusName()));
+    d.press(Qt::Key_8);
+    QCOMPARE(a->htCarNo[1]->Text(), QString("8"));
+}
+
+// A maximised new trip slip on a day that has one: the same-date question answered 아니요
+// brings the list forward; Ctrl+F6 brings the slip back with its cell, not its office box, and
+// a digit typed goes into the cell.
+void TstMdiKeys::maximisedSlipAfterNo()
+{
+    MainDesk d;
+    QVERIFY(d.open());
+    slip(true);
+    auto *w = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
+    QVERIFY(w);
+    QMdiSubWindow *sub = MainDesk::frameOf(w);
+    clickFrame(sub, titlePoint(sub), true);
+    QTRY_VERIFY(sub->isMaximized());
+    QVERIFY(eventorder::runQueued());
+    fpSpread *g = w->spList;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
+    QTRY_VERIFY(editorOpen(w));
+    d.press(Qt::Key_1);
+    BoxAnswerer boxes;
+    boxes.answer({"No"});
+    FocusReturn focusBack(d.m);
+    d.press(Qt::Key_Right);
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QTRY_VERIFY(FindForm("FrmSlip_salesel") && d.active() == FindForm("FrmSlip_salesel"));
+    QTRY_VERIFY(QApplication::activeWindow() == d.m);
+    QVERIFY(eventorder::runQueued());
+    d.press(Qt::Key_F6, Qt::ControlModifier);
+    QTRY_COMPARE(d.active(), static_cast<QWidget *>(w));
+    QVERIFY(eventorder::runQueued());
+    QVERIFY(sub->isMaximized());
+    QVERIFY2(d.focusIn(g), qPrintable(focusName()));
+    d.press(Qt::Key_2);
+    QCOMPARE(w->Office(), 1);
+    QVERIFY(editorOpen(w));
+    QCOMPARE(g->ActiveCol(), 2);
+    QCOMPARE(g->editor()->text(), QString("2"));
+    QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_m"), 1LL);
 }
 
 QTEST_MAIN(TstMdiKeys)
