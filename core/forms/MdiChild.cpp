@@ -86,12 +86,13 @@ bool MdiChild::inFront() const { return windowState() & Qt::WindowActive; }
 // A control that holds the keys already keeps them, also in one of its parts (a grid's open cell
 // editor): taking them again would close that cell. While the main window waits to be active
 // (a message box has just gone), a control the window gave them to meanwhile is its choice and
-// is kept; otherwise the control gets them for then.
-void MdiChild::giveControl()
+// is kept, unless Qt put them there as it hid the window for a change of its state; otherwise
+// the control gets them for then.
+void MdiChild::giveControl(bool keepChosen)
 {
     QWidget *form = widget();
     QWidget *fw = window()->focusWidget();
-    if (form && fw && form->isAncestorOf(fw) && CanTakeFocus(fw, form) && !window()->isActiveWindow()) {
+    if (keepChosen && form && fw && form->isAncestorOf(fw) && CanTakeFocus(fw, form) && !window()->isActiveWindow()) {
         note(fw);
         return;
     }
@@ -154,7 +155,7 @@ void MdiChild::changeEvent(QEvent *e)
     if (gStateChanges || !inFront())
         return;
     if (!isMinimized())
-        giveControl();
+        giveControl(false);
     else if (minimising)
         emit minimisedInFront();
 }

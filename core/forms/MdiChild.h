@@ -37,7 +37,7 @@ private:
     void activated();
     void note(QWidget *control);
     void focusMoved(QWidget *now);
-    void giveControl();
+    void giveControl(bool keepChosen = true);
     bool inFront() const;
 
     QPointer<QWidget> m_control;
