@@ -209,11 +209,15 @@ void SaveFormIni(QWidget *window, const QString &suffix)
     QVector<QPair<QString, QString>> values{
         {QStringLiteral("WindowState"), f->isMaximized() ? QStringLiteral("2") : QStringLiteral("0")}};
     if (!f->isMaximized()) {
-        const FormGeometry g = CurrentFormGeometry(window);
-        values += {{QStringLiteral("Left"), num(g.left, 7)},
-                   {QStringLiteral("Top"), num(g.top, 7)},
-                   {QStringLiteral("Width"), num(g.width, 7)},
-                   {QStringLiteral("Height"), num(g.height, 7)}};
+        // A child window that stands partly outside the main window (dragged there, the main
+        // window made smaller) is stored at the place it opens at next: inside, whole where it fits.
+        QRect r = f->geometry();
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(f); sub && sub->parentWidget())
+            r = KeepFrameInside(r, sub->parentWidget()->rect());
+        values += {{QStringLiteral("Left"), num(r.x() * TwipsPerPixelX(), 7)},
+                   {QStringLiteral("Top"), num(r.y() * TwipsPerPixelY(), 7)},
+                   {QStringLiteral("Width"), num(r.width() * TwipsPerPixelX(), 7)},
+                   {QStringLiteral("Height"), num(r.height() * TwipsPerPixelY(), 7)}};
     }
     // One message for a disk that refuses the first key, not one per key.
     for (const auto &kv : values) {

@@ -238,6 +238,8 @@ private slots:
     void minimisedByItsButton_data();
     void minimisedByItsButton();
     void maximisedSlipAfterNo();
+    void placeStoredInside_data();
+    void placeStoredInside();
 };
 
 void TstMdiKeys::initTestCase()
@@ -987,6 +989,40 @@ void TstMdiKeys::maximisedSlipAfterNo()
     QCOMPARE(g->ActiveCol(), 2);
     QCOMPARE(g->editor()->text(), QString("2"));
     QCOMPARE(SlipFixture::count("SELECT COUNT(*) FROM sale_m"), 1LL);
+}
+
+void TstMdiKeys::placeStoredInside_data()
+{
+    QTest::addColumn<QPoint>("corner"); // where the window is left, from the area's bottom right corner
+    QTest::newRow("right and below") << QPoint(-120, -30);
+    QTest::newRow("left and above") << QPoint(-2000, -2000);
+}
+
+// A window left standing partly outside the main window is stored at the place it opens at
+// next: inside the main window, its size as it was.
+void TstMdiKeys::placeStoredInside()
+{
+    QFETCH(QPoint, corner);
+    MainDesk d;
+    QVERIFY(d.open());
+    ListFrame *w = d.show("FrmRPT_car1");
+    QVERIFY(w);
+    QMdiSubWindow *sub = MainDesk::frameOf(w);
+    const QRect area = d.m->mdi()->viewport()->rect();
+    sub->move(area.bottomRight() + corner);
+    QVERIFY(!area.contains(sub->geometry()));
+    const QRect placed = KeepFrameInside(sub->geometry(), area);
+    QVERIFY(inside(placed, area));
+    QPointer<QWidget> alive = w;
+    d.press(Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!alive);
+    QCOMPARE(storedPlace(d.f.env.home(), "FrmRPT_car1"), placed);
+    // Opened again: there (a place at the area's very edge reads as none: where the window
+    // opens by itself).
+    QVERIFY((w = d.show("FrmRPT_car1")));
+    if (placed.x() > 0 && placed.y() > 0)
+        QCOMPARE(MainDesk::frameOf(w)->geometry(), placed);
+    QVERIFY(inside(MainDesk::frameOf(w)->geometry(), area));
 }
 
 QTEST_MAIN(TstMdiKeys)
