@@ -383,11 +383,7 @@ void frmMain::NextWindow(bool back)
     for (QMdiSubWindow *s : m_mdi->subWindowList(QMdiArea::CreationOrder))
         if (s->isVisible() && !order.contains(s))
             order << s;
-    // A minimised window that Qt made active again (the main window came back) is no window
-    // in front: the keys go to it and restore it.
     QMdiSubWindow *active = m_mdi->activeSubWindow();
-    if (active && active->isMinimized())
-        active = nullptr;
     order.removeOne(active);
     if (order.isEmpty())
         return;

@@ -939,6 +939,18 @@ void TstMdiKeys::minimisedByItsButton()
         d.press(Qt::Key_Escape);
         d.press(Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget() && !d.m->menuBar()->activeAction());
+        // A dialog over the main window and closed: the minimised window is still not the one in
+        // front.
+        ModalWatch boxes([](QDialog *) { MainDesk::press(Qt::Key_Escape); });
+        d.m->findChild<QAction *>("mnu1_2")->trigger();
+        QTRY_COMPARE(boxes.seen.size(), 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        if (!QApplication::activeWindow())
+            d.m->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == d.m);
+        QVERIFY(eventorder::runQueued());
+        QVERIFY2(!d.focusIn(sub), qPrintable(focusName()));
+        QCOMPARE(d.active(), static_cast<QWidget *>(nullptr));
     }
     if (back == "Ctrl+F6")
         d.press(Qt::Key_F6, Qt::ControlModifier);
