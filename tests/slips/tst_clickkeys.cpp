@@ -276,6 +276,8 @@ void TstClickKeys::periodPickersHandClickOn()
         if (picker == "calendar")
             key(Qt::Key_Left);
         deskClick(end, caretPoint(end, 9));
+        if (!QTest::qWaitFor([m] { return !m->isVisible(); }))
+            static_cast<QDialog *>(m)->reject(); // the click did not reach the program
     });
     if (picker == "calendar")
         key(Qt::Key_Down, Qt::AltModifier);
