@@ -42,8 +42,145 @@ public:
     using QMouseEvent::QMouseEvent;
 };
 
+void deliver(const Click &c);
+
+// The pop-ups open, the last opened on top (a calendar of the period picker's date box over
+// the picker): the one on top watches the mouse.
+class Watch : public QObject
+{
+public:
+    static Watch &instance()
+    {
+        static Watch *w = [] {
+            auto *x = new Watch;
+            x->setParent(qApp);
+            qApp->installEventFilter(x);
+            return x;
+        }();
+        return *w;
+    }
+
+    void begin(QWidget *popup, std::function<void()> close, QWidget *own)
+    {
+        end(popup, false);
+        m_open.append(Open{popup, popup, std::move(close), own, {}});
+    }
+    void end(QWidget *popup, bool handOn = true)
+    {
+        for (int i = 0; i < m_open.size(); ++i) {
+            if (m_open[i].raw != popup)
+                continue;
+            const std::optional<Click> kept = m_open[i].kept;
+            m_open.removeAt(i);
+            if (kept && handOn)
+                QTimer::singleShot(0, qApp, [c = *kept] { deliver(c); });
+            return;
+        }
+    }
+    // A click handed on while another pop-up is open outside it is a click outside that one.
+    bool keepForTop(const Click &c)
+    {
+        Open *top = watched();
+        if (!top || inPopup(*top, QApplication::widgetAt(c.at), c.at))
+            return false;
+        keep(*top, c);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (dynamic_cast<HandedOn *>(e))
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return o->isWidgetType() && press(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e));
+        case QEvent::MouseButtonRelease:
+            if (!m_eatRelease || !o->isWidgetType())
+                return false;
+            if (static_cast<QMouseEvent *>(e)->buttons() == Qt::NoButton)
+                m_eatRelease = false;
+            return true;
+        case QEvent::Wheel: {
+            // The wheel outside an open pop-up turns nothing behind it.
+            Open *top = watched();
+            return top && top->popup->isVisible() && o->isWidgetType()
+                   && !inPopup(*top, static_cast<QWidget *>(o),
+                               static_cast<QWheelEvent *>(e)->globalPosition().toPoint());
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    struct Open
+    {
+        QPointer<QWidget> popup;
+        QWidget *raw; // the pop-up as Begin named it, also while it is being destroyed
+        std::function<void()> close;
+        QPointer<QWidget> own;
+        std::optional<Click> kept;
+    };
+
+    Open *watched()
+    {
+        // One gone without its owner saying so watches nothing.
+        for (int i = int(m_open.size()) - 1; i >= 0; --i)
+            if (!m_open[i].popup)
+                m_open.removeAt(i);
+        return m_open.isEmpty() ? nullptr : &m_open.last();
+    }
+    // The pop-up or a window it opened (the calendar's month list), at a point inside it.
+    static bool inPopup(const Open &open, QWidget *w, QPoint global)
+    {
+        for (QWidget *p = w; p; p = p->parentWidget()) {
+            if (p != open.popup)
+                continue;
+            const QWidget *win = w->window();
+            return win->isVisible() && QRect(win->mapToGlobal(QPoint(0, 0)), win->size()).contains(global);
+        }
+        return false;
+    }
+    void keep(Open &open, const Click &c)
+    {
+        if (!open.kept)
+            open.kept = c;
+        if (open.popup && open.popup->isVisible() && open.close) {
+            const auto close = open.close; // closing may end the watch
+            close();
+        }
+    }
+    bool press(QWidget *w, QMouseEvent *e)
+    {
+        Open *top = watched();
+        if (!top)
+            return false;
+        const QPoint g = e->globalPosition().toPoint();
+        if (inPopup(*top, w, g))
+            return false;
+        if (top->own && top->own->isVisible() && top->own->rect().contains(top->own->mapFromGlobal(g)))
+            return false;
+        // A message box of the owner, or a dialog the pop-up's box stands in, has its clicks.
+        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *popup = top->popup;
+        const QWidget *ownerWindow = popup->parentWidget() ? popup->parentWidget()->window() : nullptr;
+        if (modal && modal != popup && !popup->isAncestorOf(modal) && modal != ownerWindow)
+            return false;
+        m_eatRelease = true;
+        keep(*top, Click{g, e->button(), e->modifiers()});
+        return true;
+    }
+
+    QList<Open> m_open;
+    bool m_eatRelease = false;
+};
+
 void deliver(const Click &c)
 {
+    if (Watch::instance().keepForTop(c))
+        return;
     QWidget *w = QApplication::widgetAt(c.at);
     if (!w)
         return;
@@ -65,116 +202,6 @@ void deliver(const Click &c)
                         target->window()->mapFromGlobal(c.at), c.at, c.button, Qt::NoButton, c.mods);
     QApplication::sendEvent(target, &release);
 }
-
-class Watch : public QObject
-{
-public:
-    static Watch &instance()
-    {
-        static Watch *w = [] {
-            auto *x = new Watch;
-            x->setParent(qApp);
-            qApp->installEventFilter(x);
-            return x;
-        }();
-        return *w;
-    }
-
-    void begin(QWidget *popup, std::function<void()> close, QWidget *own)
-    {
-        m_popup = popup;
-        m_raw = popup;
-        m_close = std::move(close);
-        m_own = own;
-        m_kept.reset();
-    }
-    void end(QWidget *popup)
-    {
-        if (popup != m_raw)
-            return;
-        m_raw = nullptr;
-        m_popup = nullptr;
-        m_own = nullptr;
-        m_close = nullptr;
-        if (!m_kept)
-            return;
-        const Click c = *m_kept;
-        m_kept.reset();
-        QTimer::singleShot(0, qApp, [c] { deliver(c); });
-    }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (dynamic_cast<HandedOn *>(e))
-            return false;
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            return o->isWidgetType() && press(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e));
-        case QEvent::MouseButtonRelease:
-            if (!m_eatRelease || !o->isWidgetType())
-                return false;
-            if (static_cast<QMouseEvent *>(e)->buttons() == Qt::NoButton)
-                m_eatRelease = false;
-            return true;
-        case QEvent::Wheel:
-            // The wheel outside an open pop-up turns nothing behind it.
-            return watching() && m_popup->isVisible() && o->isWidgetType()
-                   && !inPopup(static_cast<QWidget *>(o),
-                               static_cast<QWheelEvent *>(e)->globalPosition().toPoint());
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool watching()
-    {
-        if (m_raw && !m_popup) // gone without its owner saying so
-            m_raw = nullptr;
-        return m_raw != nullptr;
-    }
-    // The pop-up or a window it opened (the calendar's month list), at a point inside it.
-    bool inPopup(QWidget *w, QPoint global) const
-    {
-        for (QWidget *p = w; p; p = p->parentWidget()) {
-            if (p != m_popup)
-                continue;
-            const QWidget *win = w->window();
-            return win->isVisible() && QRect(win->mapToGlobal(QPoint(0, 0)), win->size()).contains(global);
-        }
-        return false;
-    }
-    bool press(QWidget *w, QMouseEvent *e)
-    {
-        if (!watching())
-            return false;
-        const QPoint g = e->globalPosition().toPoint();
-        if (inPopup(w, g))
-            return false;
-        if (m_own && m_own->isVisible() && m_own->rect().contains(m_own->mapFromGlobal(g)))
-            return false;
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != m_popup && !m_popup->isAncestorOf(modal))
-            return false;
-        if (!m_kept)
-            m_kept = Click{g, e->button(), e->modifiers()};
-        m_eatRelease = true;
-        if (m_popup->isVisible() && m_close) {
-            const auto close = m_close; // closing may end the watch
-            close();
-        }
-        return true;
-    }
-
-    QPointer<QWidget> m_popup;
-    QWidget *m_raw = nullptr; // the pop-up as Begin named it, also while it is being destroyed
-    std::function<void()> m_close;
-    QPointer<QWidget> m_own;
-    std::optional<Click> m_kept;
-    bool m_eatRelease = false;
-};
 
 } // namespace
 

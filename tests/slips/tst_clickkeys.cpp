@@ -248,10 +248,13 @@ void TstClickKeys::periodPickersHandClickOn_data()
     QTest::addColumn<QString>("picker");
     QTest::newRow("calendar of the start date") << "calendar";
     QTest::newRow("period picker") << "period";
+    QTest::newRow("calendar of the period picker's date") << "period calendar";
 }
 
-// The slip list's period box: its start date's calendar, or the period picker, open; a click
-// on the end date closes it, the period as it was, and the end date takes the digits typed.
+// The slip list's period box: its start date's calendar open, a click on the end date closes
+// it, the period as it was, and the end date takes the digits typed. The period picker (with
+// the calendar of its own date box over it) open: a click on the list's grid closes them and
+// the grid takes the keys.
 void TstClickKeys::periodPickersHandClickOn()
 {
     QFETCH(QString, picker);
@@ -267,17 +270,41 @@ void TstClickKeys::periodPickersHandClickOn()
     deskClick(start);
     QTRY_VERIFY(start->hasFocus());
     bool acted = false;
+    QPointer<QWidget> easy;
     boxes.onOtherModal([&](QWidget *m) {
-        const bool ours = picker == "calendar" ? qobject_cast<FrmCalendar *>(m) != nullptr
-                                               : qobject_cast<FrmEasyDate *>(m) != nullptr;
+        if (picker == "period calendar" && !easy && qobject_cast<FrmEasyDate *>(m)) {
+            easy = m;
+            QTRY_VERIFY(MainDesk::focusIn(m));
+            // The calendar of the picker's start date, once this answer has returned.
+            QTimer::singleShot(0, m, [] { key(Qt::Key_Down, Qt::AltModifier); });
+            return;
+        }
+        const bool ours = picker == "period" ? qobject_cast<FrmEasyDate *>(m) != nullptr
+                                             : qobject_cast<FrmCalendar *>(m) != nullptr;
         if (acted || !ours)
             return;
         acted = true;
-        if (picker == "calendar")
+        if (picker != "period")
             key(Qt::Key_Left);
-        deskClick(end, caretPoint(end, 9));
-        if (!QTest::qWaitFor([m] { return !m->isVisible(); }))
-            static_cast<QDialog *>(m)->reject(); // the click did not reach the program
+        if (picker == "calendar") {
+            deskClick(end, caretPoint(end, 9));
+        } else {
+            // The period picker stands over the period box: the clerk clicks the list's grid.
+            QWidget *vp = list->spList->viewport();
+            QPoint at;
+            for (int y = vp->height() - 5; y > 0 && at.isNull(); y -= 10)
+                for (int x = vp->width() - 5; x > 0 && at.isNull(); x -= 10) {
+                    const QPoint g = vp->mapToGlobal(QPoint(x, y));
+                    if (!easy.data() || !easy->frameGeometry().contains(g))
+                        if (!m->frameGeometry().contains(g))
+                            at = QPoint(x, y);
+                }
+            QVERIFY(!at.isNull());
+            deskClick(vp, at);
+        }
+        for (QWidget *open : {static_cast<QWidget *>(m), easy.data()})
+            if (open && !QTest::qWaitFor([open] { return !open->isVisible(); }))
+                static_cast<QDialog *>(open)->reject(); // the click did not reach the program
     });
     if (picker == "calendar")
         key(Qt::Key_Down, Qt::AltModifier);
@@ -285,6 +312,13 @@ void TstClickKeys::periodPickersHandClickOn()
         deskClick(term->findChild<QWidget *>("cmdAdvn"));
     QTRY_VERIFY(acted);
     QTRY_VERIFY(!QApplication::activeModalWidget());
+    if (picker != "calendar") {
+        QTRY_VERIFY2(MainDesk::focusIn(list->spList), qPrintable(d.where()));
+        QCOMPARE(term->Text1(), QString("2026-11-28"));
+        QCOMPARE(term->Text2(), QString("2026-12-17"));
+        QCOMPARE(boxes.texts(), QStringList());
+        return;
+    }
     QTRY_VERIFY2(end->hasFocus(), qPrintable(d.where()));
     // The click that brought the focus puts the caret at the start: the whole date is typed.
     type("20261201");
