@@ -8,8 +8,8 @@ class QCalendarWidget;
 // Enter picks, Esc or the close box leaves the start date. It is a drop-down of its date box:
 // Alt+Up and Alt+Down close it, keeping the day the keys moved to (the start date when they
 // moved to none), and a click anywhere outside it closes it as Esc does, that click then going
-// on to what it clicked once the calendar's owner is done with it (the calendar closes when the
-// object goes). Typed digits change nothing: the calendar has no hidden date editor.
+// on to what it clicked once the calendar's owner is done with it (when the calendar object is
+// destroyed). Typed digits change nothing: the calendar has no hidden date editor.
 // It is opened without a parent window: modal to the program through its own watch of the
 // mouse (OutsideClick), not the window system's, which would swallow the click outside before
 // the program saw it.

@@ -8,7 +8,8 @@ class QPushButton;
 // today and confirm at once, 12 shifts that move the shown period, "확인(&O)" and "닫기(&C)".
 // It is a drop-down of its period box: a click outside it, or another window coming forward,
 // closes it as 닫기 does, the click then going on to what it clicked once the picker's owner
-// is done with it (when the object goes). Opened without a parent window, as the calendar.
+// is done with it (when the picker object is destroyed). Opened without a parent window, as
+// the calendar is.
 class FrmEasyDate : public QDialog
 {
     Q_OBJECT
