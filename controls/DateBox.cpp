@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QToolButton>
@@ -37,11 +38,46 @@ protected:
     {
         QLineEdit::focusInEvent(e);
         // Typed digits overwrite from the caret: however the focus comes in (Tab, a key of the
-        // window, the program, the window coming forward) the date is retyped from its start.
-        // A click puts the caret where it points; the focus coming back from a menu leaves it.
+        // window, the program, the window coming forward, a click) the date is retyped from its
+        // start. The click that brought the focus puts the caret there when it is let go, unless
+        // it dragged over digits; the focus coming back from a menu leaves the caret.
         const Qt::FocusReason r = e->reason();
-        if (r != Qt::MouseFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason)
+        m_clickCameIn = r == Qt::MouseFocusReason;
+        if (r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason)
             caretToStart();
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        m_clickCameIn = m_startOnRelease = false;
+        QLineEdit::focusOutEvent(e);
+    }
+    // A further click places the caret where it points.
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        m_startOnRelease = m_clickCameIn && e->button() == Qt::LeftButton;
+        if (e->button() == Qt::LeftButton)
+            m_clickCameIn = false;
+        m_pressAt = e->position().toPoint();
+        QLineEdit::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (m_startOnRelease && (e->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance())
+            m_startOnRelease = false;
+        QLineEdit::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        QLineEdit::mouseReleaseEvent(e);
+        if (m_startOnRelease && e->button() == Qt::LeftButton) {
+            m_startOnRelease = false;
+            caretToStart();
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        m_startOnRelease = false;
+        QLineEdit::mouseDoubleClickEvent(e);
     }
     void contextMenuEvent(QContextMenuEvent *e) override
     {
@@ -68,6 +104,9 @@ public:
 
 private:
     DateBox *m_owner;
+    bool m_clickCameIn = false;    // the focus came by a click not yet let go
+    bool m_startOnRelease = false; // that click's button is down and has not dragged
+    QPoint m_pressAt;
 };
 
 QIcon calendarIcon()

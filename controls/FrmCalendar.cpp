@@ -1,73 +1,13 @@
 #include "controls/FrmCalendar.h"
 #include "controls/DateRules.h"
 #include "core/forms/DropListKeys.h"
+#include "core/forms/OutsideClick.h"
 #include "core/forms/modFrmCtrl.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
-
-namespace {
-
-// While a picker is open, the mouse outside it closes it: a press anywhere else in the program
-// closes it as Esc does, and that click (its release and double click too) and the wheel go no
-// further, as nothing outside a modal window takes the mouse.
-class OutsideClicks : public QObject
-{
-public:
-    static OutsideClicks &instance()
-    {
-        static OutsideClicks *watch = [] {
-            auto *w = new OutsideClicks;
-            w->setParent(qApp);
-            qApp->installEventFilter(w);
-            return w;
-        }();
-        return *watch;
-    }
-    QPointer<FrmCalendar> open;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::TabletPress:
-        case QEvent::TouchBegin:
-            if (!open || !o->isWidgetType() || inPicker(static_cast<QWidget *>(o)))
-                return false;
-            m_eatRelease = true;
-            open->reject();
-            return true;
-        case QEvent::MouseButtonRelease:
-        case QEvent::TabletRelease:
-        case QEvent::TouchEnd:
-            if (!m_eatRelease || !o->isWidgetType())
-                return false;
-            m_eatRelease = false;
-            return true;
-        case QEvent::Wheel:
-            return open && o->isWidgetType() && !inPicker(static_cast<QWidget *>(o));
-        default:
-            return false;
-        }
-    }
-
-private:
-    // The picker or a window it opened (the calendar's month list).
-    bool inPicker(const QWidget *w) const
-    {
-        for (; w; w = w->parentWidget())
-            if (w == open)
-                return true;
-        return false;
-    }
-    bool m_eatRelease = false;
-};
-
-} // namespace
 
 FrmCalendar::FrmCalendar(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -76,7 +16,7 @@ FrmCalendar::FrmCalendar(QWidget *parent)
     SetTitleButtons(this, TitleClose);
     setObjectName(QStringLiteral("FrmCalendar"));
     setWindowTitle(QStringLiteral("날짜 선택"));
-    // Modal, but to no window of the program: see OutsideClicks.
+    // Modal, but to no window of the program: see OutsideClick.
     setWindowModality(Qt::WindowModal);
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
@@ -157,13 +97,10 @@ bool FrmCalendar::event(QEvent *e)
 
 void FrmCalendar::showEvent(QShowEvent *e)
 {
-    OutsideClicks::instance().open = this;
+    // A click outside closes the calendar with the date as it was, then goes on to what it
+    // clicked once the date box has taken the focus back.
+    OutsideClick::Begin(this, [this] { reject(); });
     QDialog::showEvent(e);
 }
 
-void FrmCalendar::hideEvent(QHideEvent *e)
-{
-    if (OutsideClicks::instance().open == this)
-        OutsideClicks::instance().open = nullptr;
-    QDialog::hideEvent(e);
-}
+FrmCalendar::~FrmCalendar() { OutsideClick::End(this); }

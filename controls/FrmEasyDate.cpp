@@ -1,13 +1,17 @@
 #include "controls/FrmEasyDate.h"
 #include "core/forms/modFrmCtrl.h"
+#include "core/forms/OutsideClick.h"
 #include "controls/DateBox.h"
 #include "controls/DateRules.h"
 #include "controls/VXCommon.h"
 #include "core/util/modTwips.h"
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace DateRules;
 
@@ -22,6 +26,8 @@ FrmEasyDate::FrmEasyDate(QWidget *parent)
 {
     SetTitleButtons(this, TitleClose);
     setObjectName(QStringLiteral("FrmEasyDate"));
+    // Modal, but to no window of the program: a click outside closes it (OutsideClick).
+    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("기간 간편설정"));
     setFixedSize(Tw(5910), TwY(3510));
     const QDate T = Today();
@@ -142,6 +148,29 @@ void FrmEasyDate::confirm()
     m_text1 = m_box[0]->boxText();
     m_text2 = m_box[1]->boxText();
     accept();
+}
+
+FrmEasyDate::~FrmEasyDate() { OutsideClick::End(this); }
+
+void FrmEasyDate::showEvent(QShowEvent *e)
+{
+    // A click outside closes the picker as 닫기 does, then goes on to what it clicked once
+    // the period box has taken the focus back.
+    OutsideClick::Begin(this, [this] { reject(); });
+    QDialog::showEvent(e);
+}
+
+bool FrmEasyDate::event(QEvent *e)
+{
+    // Another window coming forward closes the picker, as a click outside it does; a message
+    // of the picker's own boxes over it does not.
+    if (e->type() == QEvent::WindowDeactivate && isVisible()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !isActiveWindow() && QApplication::activeModalWidget() == this)
+                reject();
+        });
+    }
+    return QDialog::event(e);
 }
 
 void FrmEasyDate::paintEvent(QPaintEvent *)

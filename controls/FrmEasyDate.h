@@ -6,11 +6,16 @@ class QPushButton;
 
 // The quick period picker "기간 간편설정": two date boxes, 27 presets that set a period from
 // today and confirm at once, 12 shifts that move the shown period, "확인(&O)" and "닫기(&C)".
+// It is a drop-down of its period box: a click outside it, or another window coming forward,
+// closes it as 닫기 does, the click then going on to what it clicked once the picker's owner
+// is done with it (when the picker object is destroyed). Opened without a parent window, as
+// the calendar is.
 class FrmEasyDate : public QDialog
 {
     Q_OBJECT
 public:
     explicit FrmEasyDate(QWidget *parent = nullptr);
+    ~FrmEasyDate() override;
 
     bool OK() const { return m_ok; }
     QString Text1() const { return m_text1; }
@@ -31,6 +36,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     void setBox(int i, const QString &text, QString *member);

@@ -234,7 +234,7 @@ bool VXTerm::EasyDateLeft(int showPos, int x, int pickerWidth, int controlWidth,
 
 void VXTerm::OpenEasyDate()
 {
-    FrmEasyDate picker(window());
+    FrmEasyDate picker; // no parent window: a click on the window behind reaches the program
     picker.setText1(m_half[0]->boxText());
     picker.setText2(m_half[1]->boxText());
     const QPoint p = mapToGlobal(QPoint(0, 0));

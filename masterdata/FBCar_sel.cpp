@@ -211,19 +211,16 @@ void FBCar_sel::SyncUpdateCar(FBCar_save *Frm, int eUpdateMode)
 void FBCar_sel::txtinput_Enter()
 {
     Refresh_Sheet();
-    if (spList->MaxRows() == 0)
+    if (spList->MaxRows() == 0) {
         MsgInfo(QStringLiteral("검색된 자료가 없습니다."));
-    else
+        // The next word typed replaces the one not found.
+        txtinput->selectAll();
+    } else
         spList->setFocus();
 }
 
 bool FBCar_sel::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == txtinput && e->type() == QEvent::FocusIn) {
-        // Typing replaces the whole word.
-        QTimer::singleShot(0, txtinput, [this] { txtinput->selectAll(); });
-        return false;
-    }
     const QKeyEvent *k = WindowKeyPress(this, o, e);
     if (!k)
         return false;

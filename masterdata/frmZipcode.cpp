@@ -251,15 +251,13 @@ void frmZipcode::txtInput_Enter()
         MsgInfo(QStringLiteral("'") + text + QStringLiteral("' 를 찾을 수 없습니다."));
         activateWindow();
         txtInput->setFocus();
+        // The next word typed replaces the one not found.
+        txtInput->selectAll();
     }
 }
 
 bool frmZipcode::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == txtInput && e->type() == QEvent::FocusIn) {
-        QTimer::singleShot(0, txtInput, [this] { txtInput->selectAll(); });
-        return false;
-    }
     const QKeyEvent *k = WindowKeyPress(this, o, e);
     if (!k)
         return false;

@@ -1,9 +1,11 @@
 #include "core/forms/DropListKeys.h"
+#include "core/forms/OutsideClick.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -50,6 +52,8 @@ class Rule : public QObject
 public:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && o->isWidgetType())
+            watchClicks(static_cast<QWidget *>(o), e->type() == QEvent::Show);
         if ((e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) || !o->isWidgetType())
             return false;
         auto *k = static_cast<QKeyEvent *>(e);
@@ -80,6 +84,28 @@ public:
     }
 
 private:
+    // A click outside an open list closes it, the choice as it was, and goes on to what it
+    // clicked; a click on the box itself is the list's own (it closes it).
+    static void watchClicks(QWidget *w, bool shown)
+    {
+        if (w->windowType() != Qt::Popup)
+            return;
+        auto *combo = qobject_cast<QComboBox *>(w->parentWidget());
+        if (!combo || !combo->view() || combo->view()->window() != w)
+            return;
+        if (!shown) {
+            OutsideClick::End(w);
+            return;
+        }
+        QPointer<QComboBox> box(combo);
+        OutsideClick::Begin(w, [box, w] {
+            // The click is handed on here, not by Qt's own replay of it.
+            w->setAttribute(Qt::WA_NoMouseReplay);
+            if (box)
+                box->hidePopup();
+        }, combo);
+    }
+
     // Taken before the box sees the key: a box's own Up and Down would move its choice.
     static bool toggle(QWidget *w)
     {

@@ -9,6 +9,8 @@ class QKeyEvent;
 // window leaves alone, only closes it).
 // Alt+Down and Alt+Up open a closed list and close an open one (keeping the row chosen in it),
 // as the desktop's drop-down lists do; without Alt, Up and Down stay the box's own.
+// A click outside an open list closes it, the choice as it was, and then goes on to what it
+// clicked (OutsideClick).
 // One rule for every combo box of the program; installing it again does nothing.
 namespace DropListKeys {
 void Install();

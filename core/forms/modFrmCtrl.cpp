@@ -1,4 +1,5 @@
 #include "core/forms/modFrmCtrl.h"
+#include "core/forms/ClickSelect.h"
 #include "core/forms/MdiChild.h"
 #include "core/forms/frmMain.h"
 #include "core/util/modBasic.h"
@@ -460,79 +461,7 @@ void SelectAllText()
         c->lineEdit()->selectAll();
 }
 
-namespace {
-class FocusSelectsAll : public QObject
-{
-public:
-    explicit FocusSelectsAll(QLineEdit *box) : QObject(box), m_box(box)
-    {
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this] { m_armed = false; });
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::FocusIn: {
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-            if (r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason
-                || r == Qt::ShortcutFocusReason)
-                m_box->selectAll();
-            m_armed = true;
-            break;
-        }
-        case QEvent::FocusOut:
-            m_armed = m_eating = false;
-            break;
-        case QEvent::MouseButtonPress:
-            if (!m_armed || static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton)
-                break;
-            m_armed = false;
-            if (!wholeTextSelected())
-                break;
-            m_eating = true;
-            return true;
-        case QEvent::MouseButtonDblClick:
-            m_armed = false;
-            break;
-        case QEvent::MouseMove:
-            if (!m_eating)
-                break;
-            if (static_cast<QMouseEvent *>(e)->buttons() & Qt::LeftButton)
-                return true;
-            m_eating = false;
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
-                m_eating = false;
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    bool wholeTextSelected() const
-    {
-        const int n = int(m_box->text().size());
-        return n > 0 && m_box->selectionStart() == 0 && int(m_box->selectedText().size()) == n;
-    }
-    QLineEdit *m_box;
-    bool m_armed = false;  // no click has gone into the box since it got the focus
-    bool m_eating = false; // the button of the click kept from the box is still down
-};
-} // namespace
-
-void SelectAllOnFocus(QLineEdit *box)
-{
-    static const char *const kMarked = "pelmoraSelectsAllOnFocus";
-    if (!box || box->property(kMarked).toBool())
-        return;
-    box->setProperty(kMarked, true);
-    new FocusSelectsAll(box);
-}
+void SelectAllOnFocus(QLineEdit *box) { ClickSelect::Attach(box); }
 
 void SetTitlePanelStyle(SSPanel *panel)
 {

@@ -65,9 +65,6 @@ bool IsEmptyRequired(QWidget *control, const QString &label, bool zeroIsEmpty);
 // Enter and Down move to the next field, Up to the previous one; the key stays for the caller.
 void EnterToTab(int keyCode);
 void SelectAllText();
-// The box selects its whole text whenever the user moves into it, by Tab, Shift+Tab, an access
-// key or a click, and the first click into it after it got the focus (however it came) leaves a
-// whole-text selection as it is: that press and its drag place no caret, so typing replaces the
-// text. A further click places the caret. A focus set by the program selects as the box's own
-// got-focus handler does.
+// The box selects its whole text whenever the focus moves into it, and a click selects it as
+// the program's rule says (core/forms/ClickSelect.h).
 void SelectAllOnFocus(QLineEdit *box);

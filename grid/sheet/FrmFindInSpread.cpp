@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 // What the dialog shows again at its next opening.
@@ -53,7 +52,6 @@ FrmFindInSpread::FrmFindInSpread(QWidget *parent) : QDialog(parent)
     place(cmdClose, 3465, 1035, 1230, 420);
     connect(cmdFind, &QPushButton::clicked, this, [this]() { FindNext(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    txtFindWd->installEventFilter(this);
 
     cboFindDir->setCurrentIndex(0);
     txtFindWd->setText(gLastWord);
@@ -78,12 +76,6 @@ void FrmFindInSpread::done(int r)
     QDialog::done(r);
 }
 
-bool FrmFindInSpread::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == txtFindWd && e->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, txtFindWd, &QLineEdit::selectAll);
-    return QDialog::eventFilter(o, e);
-}
 
 void FrmFindInSpread::SetFormInit(fpSpread *sp, long MinCol, long MaxCol)
 {

@@ -29,7 +29,6 @@ public:
 
 protected:
     void done(int r) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     int searchRowVisible(int row, int after) const;

@@ -1,4 +1,5 @@
 #include "grid/sheet/fpSpread.h"
+#include "core/forms/ClickSelect.h"
 #include "core/forms/modFrmCtrl.h"
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -504,9 +505,8 @@ void fpSpread::openEditor(const QString *replaceWith)
         m_editor->setFrame(false);
         m_editor->hide();
         m_editor->installEventFilter(this);
+        ClickSelect::Attach(m_editor, ClickSelect::ByOwner);
         connect(m_editor, &QLineEdit::textEdited, this, [this](const QString &t) {
-            m_selectOnFocus = false;
-            m_clickSelects = false;
             if (t.contains(QChar(0))) {
                 // A NUL (pasted or from an input method) never goes into a cell.
                 QString clean = t;
@@ -531,14 +531,14 @@ void fpSpread::openEditor(const QString *replaceWith)
         m_editor->setText(m_editOriginal);
         m_editor->end(false);
     }
-    m_selectOnFocus = !replaceWith && EditModeReplace();
-    m_clickSelects = m_selectOnFocus;
-    m_eatEditorDrag = false;
+    // Replace mode: the cell's own text is the program's, and typing replaces it.
+    const bool selects = !replaceWith && EditModeReplace();
+    ClickSelect::Visit(m_editor, selects);
     placeEditor();
     m_editor->show();
     if (hasFocus() || QApplication::focusWidget() == nullptr || isAncestorOf(QApplication::focusWidget()))
         m_editor->setFocus();
-    if (m_selectOnFocus) m_editor->selectAll();
+    if (selects) m_editor->selectAll();
     viewport()->update();
     emit EditMode(c, r, 1, false);
     if (replaceWith) emit EditChange(c, r);
@@ -673,6 +673,8 @@ bool fpSpread::handleKey(QKeyEvent *e, bool fromEditor)
         if (key == Qt::Key_Escape && fromEditor && IsEditing()) {
             m_editor->setText(m_editOriginal);
             m_editor->selectAll();
+            // The old text is the program's again: the next click selects it too.
+            ClickSelect::Visit(m_editor, true);
         }
         return false;
     }
@@ -787,35 +789,12 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
         if (e->type() == QEvent::MouseButtonPress) {
             auto *me = static_cast<QMouseEvent *>(e);
             gridMouseDown(m_editor, me);
-            if (me->button() == Qt::LeftButton && m_clickSelects) {
-                // The editor stands on the cell unseen: the first click into it is a click on
-                // the cell, so typing replaces the text. The press and its drag place no caret.
-                m_clickSelects = false;
-                m_editor->selectAll();
-                m_eatEditorDrag = true;
-                return true;
-            }
-            // The right button opens the grid's menu, never the editor's own.
+            // The editor stands on the cell unseen: a click into it selects as the rule of
+            // every box says (ClickSelect). The right button opens the grid's menu, never the
+            // editor's own.
             return me->button() == Qt::RightButton;
         }
-        if (e->type() == QEvent::MouseMove && m_eatEditorDrag) {
-            if (static_cast<QMouseEvent *>(e)->buttons() & Qt::LeftButton)
-                return true;
-            m_eatEditorDrag = false;
-        }
-        if (e->type() == QEvent::MouseButtonRelease && m_eatEditorDrag
-            && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
-            m_eatEditorDrag = false;
         if (e->type() == QEvent::ContextMenu) return true;
-        // A character being composed is typing: a click then belongs to the composition.
-        if (e->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent *>(e)->preeditString().isEmpty())
-            m_clickSelects = false;
-        if (e->type() == QEvent::FocusIn && m_selectOnFocus) {
-            // Replace mode: the first key typed replaces the whole text.
-            QTimer::singleShot(0, m_editor, [this]() {
-                if (m_selectOnFocus && m_editor->text() == m_editOriginal) m_editor->selectAll();
-            });
-        }
         if (e->type() == QEvent::FocusOut) {
             QWidget *to = QApplication::focusWidget();
             if (IsEditing() && to != this && to != m_editor && !isAncestorOf(to)) {
@@ -897,11 +876,9 @@ void fpSpread::mousePressEvent(QMouseEvent *e)
     m_pressRow = r;
     moveActive(c, r);
     if (IsEditing() && m_editCol == c && m_editRow == r) {
-        // This click went into the cell (also onto the edge of the cell being typed in): the
-        // text stays selected as the editor opened it, and the next click places the caret.
-        if (m_clickSelects)
-            m_editor->selectAll();
-        m_clickSelects = false;
+        // This click went into the cell (also onto the edge of the cell being typed in): it
+        // is the editor's click.
+        ClickSelect::Clicked(m_editor);
     }
     emit Click(c, r);
 }

@@ -186,11 +186,6 @@ private:
     int m_pressCol = 0, m_pressRow = 0;
     QKeyEvent *m_passedEvent = nullptr;
     bool m_suppressOpen = false;
-    bool m_selectOnFocus = false;
-    // No click has gone into the cell since the editor came to it: the first one selects the
-    // whole text, as a click on another cell does, and places no caret.
-    bool m_clickSelects = false;
-    bool m_eatEditorDrag = false;
     bool m_widthDrag = false;
     int m_dragFirst = 0, m_dragLast = 0;
 };

@@ -526,8 +526,9 @@ void TstIme::calendarDropDown_data()
 
 // The calendar of a date box, opened with Alt+Down, as X events: a click outside it reaches the
 // program, which closes it with the date as it was (the window system would hold that click
-// back from the windows behind a modal window); Alt+Up closes it, keeping the day moved to; the
-// digits typed into it change no year.
+// back from the windows behind a modal window) and hands the click on, so that the box clicked
+// takes the keys; Alt+Up closes it, keeping the day moved to; the digits typed into it change
+// no year.
 void TstIme::calendarDropDown()
 {
     QFETCH(QString, step);
@@ -570,8 +571,14 @@ void TstIme::calendarDropDown()
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY2(closed, "the calendar stayed open");
     QCOMPARE(d->Text(), date);
-    QTRY_VERIFY(d->dateBox()->box()->hasFocus());
+    QWidget *clicked = step == "click" ? static_cast<QWidget *>(below) : d->dateBox()->box();
+    QTRY_VERIFY(clicked->hasFocus());
     QCOMPARE(below->text(), QString());
+    if (step == "click") {
+        pressKey("9");
+        QTRY_COMPARE(below->text(), QString("9"));
+        QCOMPARE(d->Text(), date);
+    }
 }
 
 // The test needs a desktop of its own: unless it already runs on one, it starts itself again

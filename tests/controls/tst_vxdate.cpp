@@ -596,8 +596,8 @@ void TstVXDate::calendarClosesAsList_data()
 
 // The calendar opened with Alt+Down is a drop-down of its box: Alt+Up and Alt+Down close it,
 // keeping the day the arrows moved to (the box's date when they moved to none); a click outside,
-// or another window coming forward, closes it with the date as it was, the click going no
-// further; typed digits change no year.
+// or another window coming forward, closes it with the date as it was, and the box clicked takes
+// the keys; typed digits change no year.
 void TstVXDate::calendarClosesAsList()
 {
     QFETCH(QString, steps);
@@ -642,7 +642,10 @@ void TstVXDate::calendarClosesAsList()
     QVERIFY(!stayedOpen);
     QCOMPARE(d->Text(), date);
     QCOMPARE(log.contains("DateClick"), date != "2026-12-01");
-    QTRY_COMPARE(QApplication::focusWidget(), box());
+    QWidget *clicked = steps.contains("click-after") ? static_cast<QWidget *>(h->after)
+                       : steps.contains("click-before") ? static_cast<QWidget *>(h->before)
+                                                        : static_cast<QWidget *>(box());
+    QTRY_COMPARE(QApplication::focusWidget(), clicked);
 }
 
 QTEST_MAIN(TstVXDate)

@@ -127,8 +127,8 @@ void TstVXTerm::caretAtStartOnEntry_data()
             QTest::addRow("%s %s", c, how) << QString(c) << QString(how);
 }
 
-// However the focus comes into a date box other than by a click, the caret stands at its first
-// character, so that the eight digits typed next are the whole date.
+// However the focus comes into a date box, by a click near its end too, the caret stands at its
+// first character, so that the eight digits typed next are the whole date.
 void TstVXTerm::caretAtStartOnEntry()
 {
     QFETCH(QString, control);
@@ -184,10 +184,6 @@ void TstVXTerm::caretAtStartOnEntry()
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 4, b->height() / 2));
     }
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
-    if (how == "click") {
-        QVERIFY(b->cursorPosition() > 0); // where the click points
-        return;
-    }
     QCOMPARE(b->cursorPosition(), 0);
     QVERIFY(!b->hasSelectedText());
     QTest::keyClicks(b, "20240101");
@@ -492,8 +488,8 @@ void TstVXTerm::calendarClosesAsList_data()
 }
 
 // Each half of the period box: the calendar opened with Alt+Down closes on Alt+Up or Alt+Down,
-// keeping the day the arrows moved to, and on a click outside it with the date as it was; the
-// other half keeps its date.
+// keeping the day the arrows moved to, and on a click outside it with the date as it was, the
+// box clicked then taking the keys; the other half keeps its date.
 void TstVXTerm::calendarClosesAsList()
 {
     QFETCH(int, half);
@@ -529,7 +525,10 @@ void TstVXTerm::calendarClosesAsList()
     QCOMPARE(opened, 1);
     QCOMPARE(half == 0 ? t->Text1() : t->Text2(), date);
     QCOMPARE(half == 0 ? t->Text2() : t->Text1(), QString(half == 0 ? "2024-03-15" : "2024-03-01"));
-    QTRY_COMPARE(QApplication::focusWidget(), box(half));
+    QWidget *clicked = !step.contains("click") ? box(half)
+                       : half == 0             ? static_cast<QWidget *>(h->after)
+                                               : static_cast<QWidget *>(h->before);
+    QTRY_COMPARE(QApplication::focusWidget(), clicked);
 }
 
 QTEST_MAIN(TstVXTerm)

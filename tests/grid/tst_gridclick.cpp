@@ -1,6 +1,6 @@
 // Clicks into an editable grid, whose editor stands on the active cell unseen: the first click
 // into the cell, whether it brought the editor there or found it there, lets typing replace the
-// text, and neither its drag nor anything else of it moves the caret; a further click does.
+// text; a further click places the caret, and a drag selects what it covers.
 #include "RealKeys.h"
 #include "UserClick.h"
 #include "grid/sheet/fpSpread.h"
@@ -89,7 +89,7 @@ void TstGridClick::clickOnEditorCell()
 void TstGridClick::dragInFirstClick_data() { columns(); }
 
 // The button held down while the hand goes from the middle of the text towards its start:
-// still all of the text selected, not the part the hand went over.
+// the part the hand went over is selected, and what is typed replaces that part only.
 void TstGridClick::dragInFirstClick()
 {
     QFETCH(int, col);
@@ -104,7 +104,11 @@ void TstGridClick::dragInFirstClick()
     QTest::mousePress(ed, Qt::LeftButton, {}, from);
     QTest::mouseMove(ed, to);
     QTest::mouseRelease(ed, Qt::LeftButton, {}, to);
-    QCOMPARE(ed->selectedText(), text);
+    const QString covered = ed->selectedText();
+    QVERIFY2(!covered.isEmpty() && covered.size() < text.size() && text.startsWith(covered), qPrintable(covered));
+    realkeys::type("9");
+    realkeys::key(Qt::Key_Return);
+    QCOMPARE(s.g->CellText(col, 2), "9" + text.mid(covered.size()));
 }
 
 void TstGridClick::secondClickPlacesCaret_data() { columns(); }
