@@ -234,6 +234,9 @@ void FrmSPPrint_PrintDlg::Command4_Click()
     const PrintServiceForQt qt;
     PreparePrinterChoice();
     QPrintDialog dlg(&PrintPrinter(), this);
+    // The pages to print are chosen in this dialog's own range, which the print follows:
+    // the printer dialog offers none.
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
     // Qt's printer dialog starts on a queue whatever the printer holds: a file chosen for this
     // window is put back, in the printer and in the dialog's file name box, so that it shows
     // chosen when the dialog opens.

@@ -3,6 +3,8 @@
 #include "grid/print/PrintSource.h"
 #include "platform/SafeFile.h"
 #include <QBuffer>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -435,12 +437,11 @@ void paintPages(QPainter &p, PrintRenderer &r, int first, int last, int resoluti
     }
 }
 
-// The pages first..last as a PDF document, made in memory for the printer's paper.
-bool makePdf(PrintRenderer &r, int first, int last, const QPrinter &printer, QByteArray *out, QString *error)
+// The pages first..last as a PDF document for the printer's paper, written into `out` page
+// by page as they are painted.
+bool makePdf(PrintRenderer &r, int first, int last, const QPrinter &printer, QIODevice *out, QString *error)
 {
-    QBuffer pdf(out);
-    pdf.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&pdf);
+    QPdfWriter writer(out);
     writer.setResolution(printer.resolution());
     QPageLayout layout = printer.pageLayout();
     layout.setMode(QPageLayout::FullPageMode);
@@ -465,7 +466,9 @@ bool printToFile(PrintRenderer &r, int first, int last, const QPrinter &printer,
                  QString *error)
 {
     QByteArray pdf;
-    if (!makePdf(r, first, last, printer, &pdf, error))
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    if (!makePdf(r, first, last, printer, &buffer, error))
         return false;
     SafeFile::Failure f;
     if (SafeFile::Write(file, pdf, &f))
@@ -494,8 +497,23 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
     if (printer.outputFormat() == QPrinter::NativeFormat) {
         // Handed to the queue by us rather than by the print library, which waits on a service
         // that does not answer for as long as it does not, and keeps the answer to itself.
-        QByteArray pdf;
-        return makePdf(r, first, last, printer, &pdf, error) && SendPrintJob(printer, pdf, error);
+        // The document is written into the file that goes, not held in memory: a report of
+        // years runs to thousands of pages.
+        QTemporaryFile doc(QDir::tempPath() + QStringLiteral("/pelmora-print-XXXXXX.pdf"));
+        if (!doc.open()) {
+            if (error)
+                *error = QStringLiteral("인쇄할 내용을 만들지 못해 인쇄하지 않았습니다.\r\n(%1)").arg(doc.errorString());
+            return false;
+        }
+        if (!makePdf(r, first, last, printer, &doc, error))
+            return false;
+        // The PDF writer does not tell a write that failed (a full disk).
+        if (!doc.flush() || doc.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("인쇄할 내용을 만들지 못해 인쇄하지 않았습니다.\r\n(%1)").arg(doc.errorString());
+            return false;
+        }
+        return SendPrintJob(printer, doc, error);
     }
     QPainter p;
     if (!p.begin(&printer)) {
