@@ -521,8 +521,10 @@ Options jobOptions(const QPrinter &printer)
     // settings), name and value in turn, under the engine's key for them.
     const QPrintEngine::PrintEnginePropertyKey cupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
     const QStringList more = printer.printEngine()->property(cupsOptions).toStringList();
+    // The pages are those of the print dialog's range, already chosen in the document.
     for (int i = 0; i + 1 < more.size(); i += 2)
-        out.emplace_back(more[i].toStdString(), more[i + 1].toStdString());
+        if (more[i] != QLatin1String("page-ranges"))
+            out.emplace_back(more[i].toStdString(), more[i + 1].toStdString());
     return out;
 }
 

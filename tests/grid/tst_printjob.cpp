@@ -65,13 +65,17 @@ QStringList ippValues(const QByteArray &request, const char *name)
     return state == IPP_STATE_DATA ? out : QStringList{QStringLiteral("<unreadable request>")};
 }
 
-// The page-range controls of the system's printer dialog that it shows.
+// The page-range choices of the system's printer dialog that its page of copies shows (under
+// "Options >>").
 QStringList rangeOffered(QPrintDialog *pd)
 {
     QStringList out;
-    for (const char *name : {"printRange", "pageRange", "from", "to", "pageRangeEdit"})
+    auto *page = pd->findChild<QWidget *>(QStringLiteral("copiesTab"));
+    if (!page)
+        return {QStringLiteral("<no page of copies>")};
+    for (const char *name : {"printRange", "pagesRadioButton"})
         for (QWidget *w : pd->findChildren<QWidget *>(QLatin1String(name)))
-            if (w->isVisibleTo(pd) && w->isEnabled())
+            if (w->isVisibleTo(page) && w->isEnabled())
                 out << QLatin1String(name);
     return out;
 }
@@ -275,7 +279,7 @@ void TestPrintJob::printerDialogOffersNoRange()
         onModal<QPrintDialog>([&](QPrintDialog *pd) {
             offered = rangeOffered(pd);
             // As the clerk would: pages 2 to 2 where they are offered.
-            if (auto *range = pd->findChild<QRadioButton *>(QStringLiteral("printRange")); range && range->isVisibleTo(pd)) {
+            if (auto *range = pd->findChild<QRadioButton *>(QStringLiteral("printRange")); range && range->isVisibleTo(pd->findChild<QWidget *>(QStringLiteral("copiesTab")))) {
                 range->click();
                 if (auto *from = pd->findChild<QSpinBox *>(QStringLiteral("from")))
                     from->setValue(2);
