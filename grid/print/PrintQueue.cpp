@@ -31,9 +31,9 @@ namespace {
 // How long one request waits for the service, and how long the window waits for a question.
 constexpr int kAnswerMs = 4000;
 constexpr int kQuestionMs = 6000;
-// A job's document may take long to go over a slow line; a service that stops taking it is
-// given up after kAnswerMs all the same.
-constexpr int kJobMs = 120000;
+// A job's document may take long to go over a slow line (the box offers 취소 meanwhile); a
+// service that stops taking it is given up after kAnswerMs all the same.
+constexpr int kJobMs = 30 * 60 * 1000;
 // After this the wait is shown, with 취소.
 constexpr int kShowAfterMs = 1000;
 // How often a connection's waits look whether 취소 came or the service has gone quiet.
@@ -160,7 +160,11 @@ Outcome waitFor(Question &q, const QDeadlineTimer &deadline, const Shown &shown)
         q.cancel();
         return Outcome::Cancelled;
     }
-    return q.isDone() ? Outcome::Answered : Outcome::NoAnswer;
+    if (q.isDone())
+        return Outcome::Answered;
+    // Given up: a document not gone whole by now never goes whole.
+    q.cancel();
+    return Outcome::NoAnswer;
 }
 
 // Runs `ask` on a thread of its own; NoAnswer when it has not ended within `ms`. A question
@@ -641,10 +645,10 @@ bool SendPrintJob(const QPrinter &printer, QFile &document, QString *error)
         say(error, committed ? QStringLiteral("인쇄 작업을 프린터 '%1'에 모두 보낸 뒤 취소하여 인쇄되었는지 알 수 없습니다.\r\n")
                                        .arg(name) + checkIt
                              : PrintCancelledMessage(name));
-    } else if (o == Outcome::NoAnswer || (job->down && job->sentWhole)) {
+    } else if ((o == Outcome::NoAnswer && committed) || (o == Outcome::Answered && job->down && job->sentWhole)) {
         say(error, QStringLiteral("인쇄 서비스가 답하지 않아 인쇄 작업이 프린터 '%1'에 갔는지 알 수 없습니다.\r\n").arg(name)
                        + checkIt);
-    } else if (job->down) {
+    } else if (o == Outcome::NoAnswer || job->down) {
         say(error, QStringLiteral("인쇄 작업을 프린터 '%1'에 보내지 못했습니다.").arg(name) + serviceDownAdvice());
     } else {
         say(error, QStringLiteral("인쇄 작업을 프린터 '%1'에 보내지 못했습니다.\r\n"
