@@ -176,7 +176,7 @@ Outcome askService(std::function<void(Question &)> ask, int ms, const Shown &sho
 {
     const QDeadlineTimer deadline(ms);
     if (const std::shared_ptr<Question> before = gAsking) {
-        const Outcome o = waitFor(*before, deadline, shown);
+        const Outcome o = waitFor(*before, deadline, Shown{shown.printer, 0});
         if (o != Outcome::Answered)
             return o;
         if (gAsking == before)
