@@ -57,6 +57,16 @@ void PrintWaitBox::SetSent(qint64 bytes)
     m_bar->setValue(int(bytes * 1000 / m_total));
 }
 
+void PrintWaitBox::SetMaking(const QString &what, int page, int pages)
+{
+    if (!m_cancelled)
+        m_what->setText(what);
+    m_amount->setVisible(true);
+    m_amount->setText(QStringLiteral("%1 / %2 쪽").arg(page).arg(pages));
+    m_bar->setRange(0, std::max(1, pages));
+    m_bar->setValue(page);
+}
+
 QString PrintWaitBox::Text() const
 {
     return m_amount->isVisibleTo(this) ? m_what->text() + QLatin1Char('\n') + m_amount->text() : m_what->text();

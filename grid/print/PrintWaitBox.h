@@ -16,6 +16,8 @@ public:
     // bytes, 0 when no document goes (a question to the service).
     PrintWaitBox(const QString &printer, qint64 total, QWidget *parent = nullptr);
     void SetSent(qint64 bytes);
+    // For the making of the pages instead: what is made, and how many pages of how many.
+    void SetMaking(const QString &what, int page, int pages);
     bool Cancelled() const { return m_cancelled; }
     QPushButton *CancelButton() const { return m_cancel; }
     QString Text() const; // the printer and the amount gone, as shown

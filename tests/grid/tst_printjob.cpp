@@ -314,15 +314,21 @@ void TestPrintJob::cancelDuringASlowUpload()
     QString shown;
     int ticksBeforeBox = -1;
     bool cancelled = false, failedOpen = false, printed = false, open = false;
-    print([&](FrmSPPrint_PrintDlg *d) {
-        onModal<PrintWaitBox>([&](PrintWaitBox *box) {
+    // The box of the job going (after the one of its pages being made), once some of it went.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<PrintWaitBox *>(QApplication::activeModalWidget());
+        if (cancelled || !box || !box->isVisible() || !box->Text().contains(QStringLiteral("보내고"))
+            || box->Text().contains(QStringLiteral("\n0.0 MB /")))
+            return;
+        if (ticksBeforeBox < 0)
             ticksBeforeBox = ticks.count;
-            // How much went grows while the box is up.
-            (void)QTest::qWaitFor([&] { return !box->Text().contains(QStringLiteral("0.0 MB /")); }, 30000);
-            shown = box->Text();
-            QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
-            cancelled = true;
-        });
+        shown = box->Text();
+        cancelled = true;
+        QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
+    });
+    print([&](FrmSPPrint_PrintDlg *d) {
+        watch.start(20);
         ticks.waiting = true;
         pressPrint(d, &failedOpen);
         ticks.waiting = false;
