@@ -40,6 +40,26 @@ void applyOption(int index, bool on)
     }
 }
 
+// The system's printer dialog without a page range: the pages to print are chosen in the
+// print dialog's own range, which the print follows. Qt's dialog shows its range choices
+// whatever its options say, each time it is shown.
+class PrinterDialog : public QPrintDialog
+{
+public:
+    PrinterDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
+    {
+        setOption(QAbstractPrintDialog::PrintPageRange, false);
+    }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QPrintDialog::showEvent(e);
+        if (QWidget *range = findChild<QWidget *>(QStringLiteral("gbPrintRange")))
+            range->hide();
+    }
+};
+
 bool readsAsNumber(const QString &s)
 {
     bool ok = false;
@@ -233,7 +253,7 @@ void FrmSPPrint_PrintDlg::Command4_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PrintServiceForQt qt;
     PreparePrinterChoice();
-    QPrintDialog dlg(&PrintPrinter(), this);
+    PrinterDialog dlg(&PrintPrinter(), this);
     // Qt's printer dialog starts on a queue whatever the printer holds: a file chosen for this
     // window is put back, in the printer and in the dialog's file name box, so that it shows
     // chosen when the dialog opens.

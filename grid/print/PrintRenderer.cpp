@@ -1,8 +1,14 @@
 #include "grid/print/PrintRenderer.h"
 #include "grid/print/PrintQueue.h"
 #include "grid/print/PrintSource.h"
+#include "grid/print/PrintWaitBox.h"
 #include "platform/SafeFile.h"
+#include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -420,9 +426,46 @@ QSizeF PaperTwips(const QPrinter &printer)
 }
 
 namespace {
-// Paints the pages first..last onto a painter begun on a device of `resolution` dots per inch.
-void paintPages(QPainter &p, PrintRenderer &r, int first, int last, int resolution,
-                const std::function<void()> &newPage)
+// The making of a long print's pages, shown after about a second with 취소; the windows keep
+// drawing meanwhile, and the box takes the keys and clicks while it is up.
+class PageMaking
+{
+public:
+    PageMaking(const QString &what, int pages) : m_what(what), m_pages(pages) { m_since.start(); }
+    ~PageMaking() { delete m_box.data(); }
+    // After each page: false once 취소 was pressed.
+    bool painted(int done)
+    {
+        const qint64 now = m_since.elapsed();
+        if (now - m_looked < 50)
+            return true;
+        m_looked = now;
+        if (!m_box && now >= 1000) {
+            QWidget *over = QApplication::activeModalWidget();
+            m_box = new PrintWaitBox(QString(), 0, over ? over : QApplication::activeWindow());
+            m_box->show();
+        }
+        if (!m_box) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        }
+        m_box->SetMaking(m_what, done, m_pages);
+        QCoreApplication::processEvents();
+        return !m_box->Cancelled();
+    }
+
+private:
+    QString m_what;
+    int m_pages;
+    QElapsedTimer m_since;
+    qint64 m_looked = 0;
+    QPointer<PrintWaitBox> m_box;
+};
+
+// Paints the pages first..last onto a painter begun on a device of `resolution` dots per inch;
+// false when `painted` (after each page) said to stop.
+bool paintPages(QPainter &p, PrintRenderer &r, int first, int last, int resolution,
+                const std::function<void()> &newPage, const std::function<bool(int)> &painted = nullptr)
 {
     const double k = resolution / 1440.0;
     for (int page = first; page <= last; ++page) {
@@ -432,15 +475,19 @@ void paintPages(QPainter &p, PrintRenderer &r, int first, int last, int resoluti
         p.scale(k, k);
         r.PaintPage(p, page);
         p.restore();
+        if (painted && !painted(page - first + 1))
+            return false;
     }
+    return true;
 }
 
-// The pages first..last as a PDF document, made in memory for the printer's paper.
-bool makePdf(PrintRenderer &r, int first, int last, const QPrinter &printer, QByteArray *out, QString *error)
+// The pages first..last as a PDF document for the printer's paper, written into `out` page
+// by page as they are painted; `what` tells the box of a long one where it goes, and
+// `cancelled` the message after its 취소.
+bool makePdf(PrintRenderer &r, int first, int last, const QPrinter &printer, QIODevice *out, const QString &what,
+             const QString &cancelled, QString *error)
 {
-    QBuffer pdf(out);
-    pdf.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&pdf);
+    QPdfWriter writer(out);
     writer.setResolution(printer.resolution());
     QPageLayout layout = printer.pageLayout();
     layout.setMode(QPageLayout::FullPageMode);
@@ -453,9 +500,13 @@ bool makePdf(PrintRenderer &r, int first, int last, const QPrinter &printer, QBy
             *error = QStringLiteral("인쇄할 내용을 만들지 못해 인쇄하지 않았습니다.");
         return false;
     }
-    paintPages(p, r, first, last, writer.resolution(), [&writer] { writer.newPage(); });
+    PageMaking making(what, last - first + 1);
+    const bool whole = paintPages(p, r, first, last, writer.resolution(), [&writer] { writer.newPage(); },
+                                  [&making](int done) { return making.painted(done); });
     p.end();
-    return true;
+    if (!whole && error)
+        *error = cancelled;
+    return whole;
 }
 
 // The PDF writer of the print library does not tell a failed write (a full disk, a folder
@@ -465,7 +516,11 @@ bool printToFile(PrintRenderer &r, int first, int last, const QPrinter &printer,
                  QString *error)
 {
     QByteArray pdf;
-    if (!makePdf(r, first, last, printer, &pdf, error))
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    if (!makePdf(r, first, last, printer, &buffer,
+                 QStringLiteral("파일 '%1'에 인쇄할 내용을 만들고 있습니다.").arg(QDir::toNativeSeparators(file)),
+                 QStringLiteral("인쇄를 취소하여 파일 '%1'에 쓰지 않았습니다.").arg(QDir::toNativeSeparators(file)), error))
         return false;
     SafeFile::Failure f;
     if (SafeFile::Write(file, pdf, &f))
@@ -494,8 +549,26 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
     if (printer.outputFormat() == QPrinter::NativeFormat) {
         // Handed to the queue by us rather than by the print library, which waits on a service
         // that does not answer for as long as it does not, and keeps the answer to itself.
-        QByteArray pdf;
-        return makePdf(r, first, last, printer, &pdf, error) && SendPrintJob(printer, pdf, error);
+        // The document is written into the file that goes, not held in memory: a report of
+        // years runs to thousands of pages.
+        QTemporaryFile doc(QDir::tempPath() + QStringLiteral("/pelmora-print-XXXXXX.pdf"));
+        if (!doc.open()) {
+            if (error)
+                *error = QStringLiteral("인쇄할 내용을 만들지 못해 인쇄하지 않았습니다.\r\n(%1)").arg(doc.errorString());
+            return false;
+        }
+        const QString name = printer.printerName();
+        if (!makePdf(r, first, last, printer, &doc,
+                     QStringLiteral("프린터 '%1'에 보낼 인쇄 내용을 만들고 있습니다.").arg(name),
+                     PrintCancelledMessage(name), error))
+            return false;
+        // The PDF writer does not tell a write that failed (a full disk).
+        if (!doc.flush() || doc.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("인쇄할 내용을 만들지 못해 인쇄하지 않았습니다.\r\n(%1)").arg(doc.errorString());
+            return false;
+        }
+        return SendPrintJob(printer, doc, error);
     }
     QPainter p;
     if (!p.begin(&printer)) {

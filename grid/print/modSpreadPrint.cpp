@@ -169,16 +169,37 @@ void ApplyPrintSettings(PrintProps &grid, const QString &sTitle, const QString &
 
 static QPrinter *gPrintTarget = nullptr;
 static std::unique_ptr<QPrinter> gOwnPrinter;
-static QString gChosenPrinter; // picked in the printer dialog; empty: the system's default
+
+// What the printer dialog chose is kept in the stored print settings, so that it outlives
+// the run: a queue for every window, under its own section, and a file for each window, in
+// the window's section.
+static const QString kChoiceSection = QStringLiteral("Printer");
+static const QString kQueueKey = QStringLiteral("Queue");
+static const QString kFileKey = QStringLiteral("PrintFile");
+
+// The queue picked in the printer dialog; empty: the system's default.
+static QString chosenQueue()
+{
+    return RegistryStore::GetSetting(PrintSettingsApp(), kChoiceSection, kQueueKey);
+}
 
 // A file picked in the printer dialog as the output of a printing window, and the file as the
-// printer dialog saw it (and asked about it).
+// printer dialog saw it (and asked about it); "" when this run has not seen it.
 struct ChosenFile
 {
     QString path;
     QString seen;
 };
-static QHash<QString, ChosenFile> gChosenFiles; // by settings key
+static QHash<QString, QString> gSeenFiles; // by settings key
+
+// The printing window's file, or nullptr.
+static std::unique_ptr<ChosenFile> chosenFile()
+{
+    const QString path = GetPrintSetting(kFileKey, QString());
+    if (path.isEmpty())
+        return nullptr;
+    return std::make_unique<ChosenFile>(ChosenFile{path, gSeenFiles.value(gPrintRegKey + QLatin1Char('\n') + path)});
+}
 
 // Size and time of a file, "" when there is none: tells whether it changed since.
 static QString fileStamp(const QString &path)
@@ -207,8 +228,7 @@ void PreparePrinterChoice()
     if (gPrintTarget)
         return;
     QPrinter &own = PrintPrinter();
-    const auto file = gChosenFiles.constFind(gPrintRegKey);
-    if (file != gChosenFiles.constEnd()) {
+    if (const auto file = chosenFile()) {
         if (own.outputFormat() != QPrinter::PdfFormat || own.outputFileName() != file->path) {
             own.setOutputFormat(QPrinter::PdfFormat);
             own.setOutputFileName(file->path);
@@ -224,15 +244,17 @@ void PreparePrinterChoice()
     if (!qt.Answers())
         return;
     own.setOutputFileName(QString()); // the system's default printer
-    if (!gChosenPrinter.isEmpty())
-        own.setPrinterName(gChosenPrinter);
+    const QString queue = chosenQueue();
+    if (!queue.isEmpty())
+        own.setPrinterName(queue);
 }
 
 QString ChosenPrintFile()
 {
     if (gPrintTarget)
         return QString();
-    return gChosenFiles.value(gPrintRegKey).path;
+    const auto file = chosenFile();
+    return file ? file->path : QString();
 }
 
 void NotePrinterChoice()
@@ -242,10 +264,12 @@ void NotePrinterChoice()
     const QPrinter &p = PrintPrinter();
     // A file is kept for the window that printed into it; a queue for every window without one.
     if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) {
-        gChosenFiles.insert(gPrintRegKey, ChosenFile{p.outputFileName(), fileStamp(p.outputFileName())});
+        const QString path = p.outputFileName();
+        gSeenFiles.insert(gPrintRegKey + QLatin1Char('\n') + path, fileStamp(path));
+        SavePrintSetting(kFileKey, path);
     } else if (p.outputFormat() == QPrinter::NativeFormat) {
-        gChosenFiles.remove(gPrintRegKey);
-        gChosenPrinter = p.printerName();
+        RegistryStore::DeleteSetting(PrintSettingsApp(), gPrintRegKey, kFileKey);
+        RegistryStore::SaveSetting(PrintSettingsApp(), kChoiceSection, kQueueKey, p.printerName());
     }
 }
 
@@ -253,11 +277,12 @@ QString PrintFileToConfirm()
 {
     if (gPrintTarget)
         return QString();
-    const auto chosen = gChosenFiles.constFind(gPrintRegKey);
-    if (chosen == gChosenFiles.constEnd())
+    const auto chosen = chosenFile();
+    if (!chosen)
         return QString();
     const QString now = fileStamp(chosen->path);
-    // The printer dialog asked about a file that was there when it was chosen.
+    // The printer dialog asked about a file that was there when it was chosen; one chosen in
+    // an earlier run is asked about while it is there.
     return now.isEmpty() || now == chosen->seen ? QString() : chosen->path;
 }
 
@@ -265,32 +290,36 @@ QPrinter *PrinterForPrint(QString *error)
 {
     if (gPrintTarget)
         return gPrintTarget;
-    if (gChosenFiles.contains(gPrintRegKey)) {
+    if (chosenFile()) {
         PreparePrinterChoice();
         return &PrintPrinter();
     }
     QPrinter &own = PrintPrinter();
     // Looked up at each print: a printer made while the print service was down prints nowhere,
-    // and the default may have changed since. Qt is asked only while the service answers.
-    QString name = gChosenPrinter;
+    // and the default may have changed since. Every question goes to the service with a limit
+    // of time; Qt is asked only while the service answers.
+    QString name = chosenQueue();
     if (name.isEmpty()) {
-        if (!PrintServiceAnswers()) {
+        QStringList names;
+        if (!PrintQueueNames(&names, &name, error))
+            return nullptr;
+        if (name.isEmpty()) {
             if (error)
-                *error = PrintServiceDownMessage();
+                *error = names.isEmpty()
+                    ? QStringLiteral("사용할 수 있는 프린터가 없어 인쇄하지 않았습니다.\r\n프린터를 설치하거나 관리자에게 문의하십시오.")
+                    : QStringLiteral("기본 프린터가 정해져 있지 않습니다.\r\n프린터 설정에서 인쇄할 프린터를 고르십시오.");
             return nullptr;
         }
-        name = QPrinterInfo::defaultPrinterName();
-    }
-    if (name.isEmpty()) {
-        if (error)
-            *error = QPrinterInfo::availablePrinterNames().isEmpty()
-                ? QStringLiteral("사용할 수 있는 프린터가 없어 인쇄하지 않았습니다.\r\n프린터를 설치하거나 관리자에게 문의하십시오.")
-                : QStringLiteral("기본 프린터가 정해져 있지 않습니다.\r\n프린터 설정에서 인쇄할 프린터를 고르십시오.");
-        return nullptr;
     }
     if (!PrintQueueReady(name, error))
         return nullptr;
     if (own.outputFormat() != QPrinter::NativeFormat || own.printerName() != name) {
+        const PrintServiceForQt qt;
+        if (!qt.Answers()) {
+            if (error)
+                *error = qt.Cancelled() ? PrintCancelledMessage(name) : PrintServiceDownMessage(name);
+            return nullptr;
+        }
         const QPrinterInfo info = QPrinterInfo::printerInfo(name);
         if (info.isNull()) {
             if (error)

@@ -1,0 +1,36 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// What a print is waiting for, shown once the print service has taken longer than about a
+// second: the printer, how much of the document has gone, and 취소. Modal, so that the other
+// windows wait while it is up; it only reports and never ends the wait itself.
+class PrintWaitBox : public QDialog
+{
+    Q_OBJECT
+public:
+    // printer: the queue's name, "" when none is known yet; total: the document's size in
+    // bytes, 0 when no document goes (a question to the service).
+    PrintWaitBox(const QString &printer, qint64 total, QWidget *parent = nullptr);
+    void SetSent(qint64 bytes);
+    // For the making of the pages instead: what is made, and how many pages of how many.
+    void SetMaking(const QString &what, int page, int pages);
+    bool Cancelled() const { return m_cancelled; }
+    QPushButton *CancelButton() const { return m_cancel; }
+    QString Text() const; // the printer and the amount gone, as shown
+
+protected:
+    void reject() override; // Esc and the title bar's close button: 취소
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QLabel *m_what;
+    QLabel *m_amount;
+    QProgressBar *m_bar;
+    QPushButton *m_cancel;
+    qint64 m_total;
+    bool m_cancelled = false;
+};
