@@ -72,9 +72,10 @@ void TstRptFocus::opening_data()
 {
     QTest::addColumn<int>("report");
     QTest::addColumn<QStringList>("walk"); // the focus, then after each Tab
-    // The query at opening gives the grid the focus; Tab walks the two bars as they stand.
-    const QStringList walk{"spList", "cmbAreaPart", "btnExcel", "btnClose", "hmDate", "hmDate",
-                           "htCarNo_0", "htCarNo_1", "btnQuery", "btnPrint", "spList"};
+    // Nothing is queried at opening: the window's first control, the office list at its top left,
+    // has the focus; Tab walks the two bars as they stand, then the grid.
+    const QStringList walk{"cmbAreaPart", "btnExcel", "btnClose", "hmDate", "hmDate", "htCarNo_0",
+                           "htCarNo_1", "btnQuery", "btnPrint", "spList", "cmbAreaPart"};
     for (int r = 1; r <= 7; ++r)
         QTest::addRow("FrmRPT_car%d", r) << r << walk;
 }
