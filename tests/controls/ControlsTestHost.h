@@ -42,6 +42,16 @@ struct Host {
     }
 };
 
+// Waits until a window just shown has the keys: a pop-up gets them once the window system has
+// made it active, later on a busy machine.
+inline bool keysIn(QWidget *w)
+{
+    return QTest::qWaitFor([w] {
+        QWidget *f = QApplication::focusWidget();
+        return f && f->window() == w;
+    });
+}
+
 inline void settle()
 {
     for (int i = 0; i < 3; ++i)

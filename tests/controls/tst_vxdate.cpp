@@ -622,8 +622,7 @@ void TstVXDate::calendarClosesAsList()
         QVERIFY(qobject_cast<FrmCalendar *>(w));
         stepping = true;
         const auto stepped = qScopeGuard([&] { stepping = false; });
-        // Shown, the calendar gets the keys once the window system has made it active.
-        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == w);
+        QVERIFY(keysIn(w));
         for (const QString &step : steps.split(' ')) {
             QWidget *f = QApplication::focusWidget();
             QVERIFY(f && f->window() == w);
