@@ -360,14 +360,6 @@ void FormFocus(QWidget *window)
         child->bringForward();
         return;
     }
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-        sub->show();
-        if (sub->isMinimized())
-            sub->showNormal();
-        if (sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-        return;
-    }
     window->show();
     if (window->isMinimized())
         window->showNormal();

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the control tests: a host window with a box before and after the control,
-// a fixed day, and short helpers for keys and events.
+// under the program's application-wide rules, a fixed day, and short helpers for keys and events.
+#include "controls/AppRules.h"
 #include "controls/DateRules.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -15,6 +16,7 @@ struct Host {
     QVBoxLayout *lay;
     Host()
     {
+        InstallAppRules(*qApp);
         lay = new QVBoxLayout(&window);
         before = new QLineEdit(&window);
         before->setObjectName("before");
@@ -39,6 +41,16 @@ struct Host {
         return control;
     }
 };
+
+// Waits until a window just shown has the keys: a pop-up gets them once the window system has
+// made it active, later on a busy machine.
+inline bool keysIn(QWidget *w)
+{
+    return QTest::qWaitFor([w] {
+        QWidget *f = QApplication::focusWidget();
+        return f && f->window() == w;
+    });
+}
 
 inline void settle()
 {

@@ -2,18 +2,19 @@
 // of the test's own (ime-session.sh), keys, clicks and the wheel sent as X events by xdotool into
 // the real windows. A click or a wheel that moves the focus while a syllable is being composed
 // leaves that syllable once, in the box where it was typed, also when the save that the click
-// starts waits seconds for another computer; a box for Latin letters takes Latin letters while
+// starts waits for another computer; a box for Latin letters takes Latin letters while
 // the input method is in Hangul mode, and the next box is in Hangul mode again. A table, list,
 // tree or grid cell takes Hangul from its first letter. The calendar of a date box closes on a
 // click outside it and takes no typed year.
 #include "../masterdata/MasterFixture.h"
 #include "../slips/SlipFixture.h"
+#include "BusyWaits.h"
+#include "EventOrder.h"
+#include "controls/AppRules.h"
 #include "controls/DateBox.h"
 #include "controls/FrmCalendar.h"
-#include "controls/ImeGuard.h"
 #include "controls/VXDate.h"
 #include "controls/VXText.h"
-#include "core/util/AppStart.h"
 #include "platform/ChameleonButton.h"
 #include "platform/RegistryStore.h"
 #include "grid/print/FrmSPPrint_HeaderFooter.h"
@@ -80,34 +81,35 @@ public:
     QStringList commits;
 };
 
-// Another computer reads the database for a while, as a long report does: until it is done,
-// a save on this one waits.
+// Another computer reads the database, as a long report does: a save on this one waits for it.
+// The reader lets go once this computer's save has met its lock and waits (a minute at most).
 class LongReader
 {
 public:
-    LongReader(const TestEnv &env, int ms)
+    explicit LongReader(const TestEnv &env) : m_waits(gConn->handle(), kProgramBusyMs, BusyWaits::Kept)
     {
         std::promise<void> reading;
         std::future<void> started = reading.get_future();
-        m_thread = std::thread([this, &env, ms, p = std::move(reading)]() mutable {
+        m_thread = std::thread([this, &env, p = std::move(reading)]() mutable {
             DbConnection c;
             c.open(env.dbFile(), env.key());
             c.exec("BEGIN");
             c.scalar("SELECT COUNT(*) FROM car");
             p.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            m_over = true;
+            m_saveWaited = m_waits.met().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
             c.exec("COMMIT");
         });
         started.wait();
     }
     ~LongReader() { m_thread.join(); }
-    // The reader has finished: a save that is done now waited for it.
-    bool over() const { return m_over; }
+    // The save met the reader's lock and waited for it.
+    bool saveWaited() const { return m_saveWaited; }
 
 private:
+    static constexpr int kProgramBusyMs = 30000; // the program's own wait for a lock (DbConnection)
+    BusyWaits m_waits;
     std::thread m_thread;
-    std::atomic<bool> m_over{false};
+    std::atomic<bool> m_saveWaited{false};
 };
 
 bool xdotool(const QStringList &args)
@@ -145,7 +147,7 @@ void showActive(QWidget *w)
 void letLateCopyPass(const ImeLog &log, const QString &syllable)
 {
     (void)QTest::qWaitFor([&] { return log.commits.count(syllable) >= 2; }, 2000);
-    QTest::qWait(50);
+    QVERIFY(eventorder::runQueued());
 }
 
 } // namespace
@@ -288,10 +290,10 @@ void TstIme::vehicleDialogSlowSave()
     QTRY_COMPARE(log.preeditOf(number->txtBox()), QString("산"));
     BoxAnswerer boxes;
     {
-        LongReader reader(*env.env, 5000);
+        LongReader reader(*env.env);
         clickInto(d.btnSave);
         QTRY_COMPARE_WITH_TIMEOUT(column("SELECT code || '|' || carno FROM car"), QStringList{"AB12|부산"}, 30000);
-        QVERIFY(reader.over());
+        QVERIFY(reader.saveWaited());
     }
     QTRY_VERIFY(code->txtBox()->hasFocus());
     letLateCopyPass(log, "산");
@@ -346,11 +348,11 @@ void TstIme::focusMovedWhileComposing()
 void TstIme::slipGridNote_data()
 {
     QTest::addColumn<bool>("sale");
-    QTest::addColumn<int>("busyMs"); // another computer reads this long while the line is saved
-    QTest::newRow("trip") << true << 0;
-    QTest::newRow("trip, slow save") << true << 5000;
-    QTest::newRow("expense") << false << 0;
-    QTest::newRow("expense, slow save") << false << 5000;
+    QTest::addColumn<bool>("busy"); // another computer reads while the line is saved
+    QTest::newRow("trip") << true << false;
+    QTest::newRow("trip, slow save") << true << true;
+    QTest::newRow("expense") << false << false;
+    QTest::newRow("expense, slow save") << false << true;
 }
 
 // The slip grids: 야간운행 typed into the first line's note and left with Enter; 검정 typed into
@@ -360,7 +362,7 @@ void TstIme::slipGridNote_data()
 void TstIme::slipGridNote()
 {
     QFETCH(bool, sale);
-    QFETCH(int, busyMs);
+    QFETCH(bool, busy);
     SlipFixture f;
     QVERIFY(f.ready);
     SlipEntry *w = sale ? static_cast<SlipEntry *>(new FrmSlip_sale) : new FrmSlip_exp;
@@ -392,11 +394,11 @@ void TstIme::slipGridNote()
     QTRY_VERIFY(g->editor() && log.preeditOf(g->editor()) == QString("정"));
     {
         std::unique_ptr<LongReader> reader;
-        if (busyMs > 0)
-            reader = std::make_unique<LongReader>(f.env, busyMs);
+        if (busy)
+            reader = std::make_unique<LongReader>(f.env);
         clickAt(g->viewport(), cell(1));
         QTRY_COMPARE_WITH_TIMEOUT(notes(), (QStringList{"1|야간운행", "2|검정"}), 30000);
-        QVERIFY(!reader || reader->over());
+        QVERIFY(!reader || reader->saveWaited());
     }
     letLateCopyPass(log, "정");
     QCOMPARE(g->ActiveRow(), 1);
@@ -601,8 +603,7 @@ int main(int argc, char **argv)
         qputenv("PELMORA_IME_UNAVAILABLE", "ime-session.sh not found (PELMORA_SOURCE_DIR)");
     }
     QApplication app(argc, argv);
-    PrepareApplication(app);
-    ImeGuard::Install(app);
+    InstallAppRules(app);
     TstIme t;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&t, argc, argv);

@@ -1,4 +1,5 @@
 #include "ControlsTestHost.h"
+#include "MdiHost.h"
 #include "TestEnv.h"
 #include "controls/DateBox.h"
 #include "controls/VXDate.h"
@@ -6,7 +7,6 @@
 #include "controls/ValidationGate.h"
 #include "core/util/modMsgBox.h"
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -118,7 +118,9 @@ void TstValidationGate::textHostValidate()
 
 void TstValidationGate::childWindowsAreSeparate()
 {
-    QMdiArea area;
+    MdiHost host(QSize(600, 400));
+    QMdiArea &area = *host.mdi;
+    QVERIFY(QTest::qWaitForWindowActive(&host.main));
     auto *w1 = new QWidget;
     auto *l1 = new QVBoxLayout(w1);
     auto *d = new VXDate;
@@ -127,12 +129,8 @@ void TstValidationGate::childWindowsAreSeparate()
     auto *l2 = new QVBoxLayout(w2);
     auto *e2 = new QLineEdit;
     l2->addWidget(e2);
-    QMdiSubWindow *s1 = area.addSubWindow(w1);
-    QMdiSubWindow *s2 = area.addSubWindow(w2);
-    area.resize(600, 400);
-    area.show();
-    area.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&area));
+    MdiChild *s1 = host.open(w1);
+    MdiChild *s2 = host.open(w2);
     area.setActiveSubWindow(s1);
     d->dateBox()->box()->setFocus();
     settle();

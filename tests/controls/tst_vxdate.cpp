@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QToolButton>
 
 class TstVXDate : public QObject
@@ -608,14 +609,20 @@ void TstVXDate::calendarClosesAsList()
     log.clear();
     int opened = 0;
     bool stayedOpen = false;
+    bool stepping = false;
     BoxAnswerer boxes;
     boxes.onOtherModal([&](QWidget *w) {
+        if (stepping) // a step that waits runs the event loop: the calendar met again is this one
+            return;
         if (++opened > 1) { // still open after the steps
             stayedOpen = true;
             QTest::keyClick(w, Qt::Key_Escape);
             return;
         }
         QVERIFY(qobject_cast<FrmCalendar *>(w));
+        stepping = true;
+        const auto stepped = qScopeGuard([&] { stepping = false; });
+        QVERIFY(keysIn(w));
         for (const QString &step : steps.split(' ')) {
             QWidget *f = QApplication::focusWidget();
             QVERIFY(f && f->window() == w);

@@ -9,6 +9,7 @@
 #include "core/forms/modFrmCtrl.h"
 #include <QCalendarWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 class TstVXTerm : public QObject
@@ -502,13 +503,19 @@ void TstVXTerm::calendarClosesAsList()
     settle();
     QCOMPARE(QApplication::focusWidget(), box(half));
     int opened = 0;
+    bool stepping = false;
     BoxAnswerer boxes;
     boxes.onOtherModal([&](QWidget *w) {
+        if (stepping) // waiting for the keys runs the event loop: the calendar met again is this one
+            return;
         if (++opened > 1) { // still open after the steps
             QTest::keyClick(w, Qt::Key_Escape);
             return;
         }
         QVERIFY(qobject_cast<FrmCalendar *>(w));
+        stepping = true;
+        const auto stepped = qScopeGuard([&] { stepping = false; });
+        QVERIFY(keysIn(w));
         for (const QString &s : step.split(' ')) {
             QWidget *f = QApplication::focusWidget();
             QVERIFY(f && f->window() == w);

@@ -4,6 +4,7 @@
 // shows, and helpers to drive modal dialogs.
 #include <QDialog>
 #include "../grid/tst_printkit.h"
+#include "MdiHost.h"
 #include "TestEnv.h"
 #include "controls/VXText.h"
 #include "core/util/modAreaPart.h"
@@ -15,9 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QtTest>
 #include <memory>
@@ -96,12 +94,14 @@ inline QStringList gridRows(const fpSpread *s, int cols = 3)
     return out;
 }
 
-// A program folder, a database and the notice program of one test.
+// A program folder, a database and the notice program of one test, under the program's
+// application-wide rules.
 class Env
 {
 public:
     Env()
     {
+        InstallAppRules(*qApp);
         env = std::make_unique<TestEnv>();
         QVERIFY(env->createDatabase());
         QVERIFY(env->openDatabase());
@@ -124,25 +124,13 @@ public:
     QString noticeLog;
 };
 
-// A main window whose client area holds the list windows.
-struct Host
+// A main window whose client area holds the list windows, each in the program's frame.
+struct Host : MdiHost
 {
-    QMainWindow main;
-    QMdiArea *mdi = new QMdiArea;
-    Host()
-    {
-        main.setCentralWidget(mdi);
-        main.resize(1400, 1000);
-        main.show();
-        if (!QTest::qWaitForWindowExposed(&main))
-            QTest::qFail("the window was never shown", __FILE__, __LINE__);
-    }
+    Host() : MdiHost(QSize(1400, 1000)) {}
     template <class W> W *open(W *w)
     {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        QMdiSubWindow *sub = mdi->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
+        MdiHost::open(w);
         return w;
     }
 };

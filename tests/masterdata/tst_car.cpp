@@ -71,7 +71,6 @@ class TstCar : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init() { setAutoCode(true); }
     void listsChosenOffice();
     void showClosed();
     void search_data();

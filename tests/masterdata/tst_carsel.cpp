@@ -47,7 +47,6 @@ class TstCarSel : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { printkit::prepare(); }
-    void init() { RegistryStore::SaveSetting(gAppTitle, "Config", FBCar_save::AutoCodeKey(), "1"); }
     void findRecordsTakesASingleMatch();
     void findRecordsListsTheOffice();
     void defaultChooserComparesCodes_data();

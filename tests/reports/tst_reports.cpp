@@ -5,6 +5,7 @@
 #include "../grid/tst_printkit.h"
 #include "../grid/xls_read.h"
 #include "EventOrder.h"
+#include "MdiHost.h"
 #include "StandIn.h"
 #include "TestEnv.h"
 #include "controls/DateRules.h"
@@ -32,7 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QPointer>
 #include <QJsonArray>
 #include <QFile>
 #include <QLineEdit>
@@ -43,12 +44,26 @@ using namespace RptFixture;
 
 namespace {
 
-RptWindow *open(int report)
+// The main window whose client area holds the reports, for the whole test.
+MdiHost *gHost = nullptr;
+
+// A report opened as the main window opens it, in the program's frame; closed with this.
+class Opened
 {
-    RptWindow *w = RptFixture::newReport(report);
-    w->show();
-    return w;
-}
+public:
+    explicit Opened(RptWindow *w) : m_w(w), m_frame(gHost->open(w)) {}
+    ~Opened() { delete m_frame.data(); }
+    Opened(const Opened &) = delete;
+    Opened &operator=(const Opened &) = delete;
+    RptWindow *get() const { return m_w; }
+    RptWindow *operator->() const { return m_w; }
+
+private:
+    QPointer<RptWindow> m_w;
+    QPointer<MdiChild> m_frame;
+};
+
+Opened open(int report) { return Opened(RptFixture::newReport(report)); }
 
 // Every row of the grid as drawn: "S " before a subtotal row, cells joined by '|'.
 QStringList gridText(const fpSpread *s)
@@ -85,6 +100,7 @@ class TstReports : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase() { delete gHost; }
     void init();
     void cleanup();
     void opening_data();
@@ -125,6 +141,7 @@ private:
 void TstReports::initTestCase()
 {
     printkit::prepare();
+    gHost = new MdiHost;
     FpPreview()->SetAppName("Pelmora");
     DateRules::SetTodaySource([] { return QDate(2024, 3, 15); });
     gSubTotalMode = 1;
@@ -177,7 +194,7 @@ void TstReports::opening()
     QFETCH(int, report);
     QFETCH(QString, caption);
     QFETCH(QString, start);
-    std::unique_ptr<RptWindow> w(open(report));
+    auto w = open(report);
     QCOMPARE(w->objectName(), QString("FrmRPT_car%1").arg(report));
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(w->cmbAreaPart->currentText(), QString("1 본사"));
@@ -275,7 +292,7 @@ void TstReports::grids()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QStringList, rows);
-    std::unique_ptr<RptWindow> w(open(report));
+    auto w = open(report);
     if (report != 4)
         w->hmDate->setText2("2024-03-31");
     else
@@ -305,7 +322,7 @@ void TstReports::netIncomeEverywhere_data()
 void TstReports::netIncomeEverywhere()
 {
     QFETCH(int, report);
-    std::unique_ptr<RptWindow> w(open(report));
+    auto w = open(report);
     w->hmDate->setText1("2024-01-01");
     w->hmDate->setText2("2024-12-31");
     runF5(w.get());
@@ -326,7 +343,7 @@ void TstReports::reversedPeriod()
 {
     for (int report : {1, 2, 5}) {
         QFile::remove(m_noticeLog);
-        std::unique_ptr<RptWindow> w(open(report));
+        auto w = open(report);
         runF5(w.get());
         QVERIFY(w->spList->MaxRows() > 0);
         w->hmDate->setText1("2024-03-31");
@@ -337,7 +354,7 @@ void TstReports::reversedPeriod()
     }
     // Not shown: nothing found, and no notice either.
     QFile::remove(m_noticeLog);
-    std::unique_ptr<RptWindow> w(open(7));
+    auto w = open(7);
     w->hide();
     w->hmDate->setText1("2024-03-31");
     w->hmDate->setText2("2024-03-01");
@@ -348,7 +365,7 @@ void TstReports::reversedPeriod()
 
 void TstReports::invalidPeriodRunsNothing()
 {
-    std::unique_ptr<RptWindow> w(open(1));
+    auto w = open(1);
     w->hmDate->setText1("");
     BoxAnswerer boxes;
     runF5(w.get());
@@ -361,7 +378,7 @@ void TstReports::invalidPeriodRunsNothing()
 void TstReports::failedQueryLeavesEmptyGrid()
 {
     for (int report : {1, 2, 6}) {
-        std::unique_ptr<RptWindow> w(open(report));
+        auto w = open(report);
         runF5(w.get());
         QVERIFY(w->spList->MaxRows() > 0);
         gConn->exec("ALTER TABLE expense_d RENAME TO expense_x");
@@ -380,7 +397,7 @@ void TstReports::noOffice()
 {
     gConn->exec("UPDATE office SET hidden = 1");
     LoadAreaPartNames();
-    std::unique_ptr<RptWindow> w(open(1));
+    auto w = open(1);
     QCOMPARE(w->cmbAreaPart->count(), 0);
     QVERIFY(!w->btnQuery->isEnabled());
     BoxAnswerer boxes;
@@ -392,7 +409,7 @@ void TstReports::noOffice()
 
 void TstReports::officeChoiceQueries()
 {
-    std::unique_ptr<RptWindow> w(open(5));
+    auto w = open(5);
     // Typing a period queries nothing.
     w->hmDate->setText2("2024-03-31");
     QCOMPARE(w->spList->MaxRows(), 0);
@@ -407,7 +424,7 @@ void TstReports::officeChoiceQueries()
 
 void TstReports::refreshReplacesRows()
 {
-    std::unique_ptr<RptWindow> w(open(1));
+    auto w = open(1);
     runF5(w.get());
     const QStringList first = gridText(w->spList);
     QVERIFY(first.size() > 3);
@@ -421,7 +438,7 @@ void TstReports::refreshReplacesRows()
 
 void TstReports::keys()
 {
-    std::unique_ptr<RptWindow> w(open(7));
+    auto w = open(7);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     // F5 typed into a vehicle box queries once.
@@ -453,54 +470,51 @@ void TstReports::printHeader()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QString, header);
-    std::unique_ptr<RptWindow> w(open(2));
+    auto w = open(2);
     w->htCarNo[0]->setText(from);
     w->htCarNo[1]->setText(to);
     QCOMPARE(w->PrintHeadCenter(), header);
 }
 
-// As the main window holds it: a child window of an MDI area, centred at the top.
+// As the main window holds it: a child window of its client area, centred at the top.
 void TstReports::inMdiArea()
 {
-    QMdiArea area;
-    area.resize(1400, 900);
-    area.show();
-    auto *w = new FrmRPT_car4;
-    QMdiSubWindow *sub = area.addSubWindow(w);
-    sub->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QMdiArea *area = gHost->mdi;
+    Opened w(new FrmRPT_car4);
+    QWidget *sub = w->parentWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(sub));
     QCOMPARE(sub->y(), 0);
-    QVERIFY(qAbs(sub->x() - (area.viewport()->width() - w->width()) / 2) <= 1);
+    QVERIFY(qAbs(sub->x() - (area->viewport()->width() - w->width()) / 2) <= 1);
     QCOMPARE(w->hmDate->Text1(), QString("2024-01-01"));
     QCOMPARE(w->spList->MaxRows(), 0);
     w->hmDate->setText2("2024-12-31");
     QTest::keyClick(w->spList, Qt::Key_F5);
     QCOMPARE(w->spList->MaxRows(), 11);
     QTest::mouseClick(w->btnClose, Qt::LeftButton);
-    QTRY_VERIFY(area.subWindowList().isEmpty());
+    QTRY_VERIFY(area->subWindowList().isEmpty());
 }
 
 // A column width the user set comes back at the next opening over the designed one.
 void TstReports::storedWidthsReplaceDesign()
 {
     {
-        std::unique_ptr<RptWindow> w(open(2));
+        auto w = open(2);
         QCOMPARE(w->spList->ColWidth(4), 14.0);
         w->spList->SetColWidth(4, 20);
         emit w->spList->ColWidthChange(4, 4);
         w->close();
     }
-    std::unique_ptr<RptWindow> w(open(2));
+    auto w = open(2);
     QCOMPARE(w->spList->ColWidth(4), 20.0);
     QCOMPARE(w->spList->ColWidth(3), 14.0);
     // Other reports keep their own.
-    std::unique_ptr<RptWindow> other(open(3));
+    auto other = open(3);
     QCOMPARE(other->spList->ColWidth(4), 14.0);
 }
 
 void TstReports::buttonsInTheirBars()
 {
-    std::unique_ptr<RptWindow> w(open(1));
+    auto w = open(1);
     QCOMPARE(w->btnExcel->parentWidget(), static_cast<QWidget *>(w->pnlTop));
     QCOMPARE(w->btnClose->parentWidget(), static_cast<QWidget *>(w->pnlTop));
     QCOMPARE(w->btnQuery->parentWidget(), static_cast<QWidget *>(w->pnlBottom));
@@ -518,7 +532,7 @@ void TstReports::buttonsInTheirBars()
 // caption as title and the filter of the moment in the header.
 void TstReports::printsThroughPreview()
 {
-    std::unique_ptr<RptWindow> w(open(1));
+    auto w = open(1);
     w->hmDate->setText2("2024-03-31");
     runF5(w.get());
     // Changed after the query: the header shows the boxes as they stand.
@@ -537,7 +551,7 @@ void TstReports::printsThroughPreview()
 // F8: the grid's rows, subtotal and total rows included, in an Excel file read back by xlrd.
 void TstReports::exportsToExcel()
 {
-    std::unique_ptr<RptWindow> w(open(7));
+    auto w = open(7);
     w->hmDate->setText2("2024-03-31");
     runF5(w.get());
     int boxes = 0;
@@ -609,7 +623,7 @@ void TstReports::sumsBeyondOneLine()
     addSale(1, "2024-06-04", {{"0009", 1000, 0, 0, 1000}});
     addExpense(1, "2024-06-03", {{"0009", "주유", big}, {"0010", "세차", 7}});
     addExpense(1, "2024-06-04", {{"0009", "식대", 1000}});
-    std::unique_ptr<RptWindow> w(open(report));
+    auto w = open(report);
     w->hmDate->setText1("2024-06-01");
     w->hmDate->setText2("2024-06-30");
     runF5(w.get());
@@ -671,7 +685,7 @@ void TstReports::officeNameReadable()
     QFETCH(bool, dots);
     gConn->exec("INSERT INTO office (code, name) VALUES (5, '광주광역시서구지사장')");
     LoadAreaPartNames();
-    std::unique_ptr<RptWindow> w(open(report));
+    auto w = open(report);
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QComboBox *c = w->cmbAreaPart;
     c->setCurrentIndex(c->findData(office));
@@ -721,7 +735,7 @@ void TstReports::exportOpenerRunsOnItsOwn()
     const bool held = opener.startsWith("hold");
     const QByteArray noOpen = qgetenv("PELMORA_NO_OPEN");
     qunsetenv("PELMORA_NO_OPEN");
-    std::unique_ptr<RptWindow> w(open(7));
+    auto w = open(7);
     w->hmDate->setText2("2024-03-31");
     runF5(w.get());
     const int rows = w->spList->MaxRows();

@@ -2,6 +2,7 @@
 // bars.
 #include "EventOrder.h"
 #include "FocusWalk.h"
+#include "MdiHost.h"
 #include "RealKeys.h"
 #include "RptFixture.h"
 #include "TestEnv.h"
@@ -20,9 +21,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <memory>
 
 using namespace focuswalk;
@@ -45,7 +43,7 @@ namespace {
 struct OpenReport
 {
     TestEnv env;
-    QMainWindow main;
+    MdiHost host{QSize(1400, 1000)};
     RptWindow *w = nullptr;
     explicit OpenReport(int report)
     {
@@ -53,17 +51,11 @@ struct OpenReport
             return;
         RptFixture::fill();
         LoadAreaPartNames();
-        auto *mdi = new QMdiArea;
-        main.setCentralWidget(mdi);
-        main.resize(1400, 1000);
-        main.show();
-        if (!QTest::qWaitForWindowActive(&main))
+        if (!QTest::qWaitForWindowActive(&host.main))
             return;
-        realkeys::fallback() = &main;
+        realkeys::fallback() = &host.main;
         RptWindow *r = RptFixture::newReport(report);
-        QMdiSubWindow *sub = mdi->addSubWindow(r);
-        sub->show();
-        mdi->setActiveSubWindow(sub);
+        host.open(r);
         if (QTest::qWaitFor([r] { return r->isAncestorOf(QApplication::focusWidget()); }))
             w = r;
     }
@@ -80,9 +72,10 @@ void TstRptFocus::opening_data()
 {
     QTest::addColumn<int>("report");
     QTest::addColumn<QStringList>("walk"); // the focus, then after each Tab
-    // The query at opening gives the grid the focus; Tab walks the two bars as they stand.
-    const QStringList walk{"spList", "cmbAreaPart", "btnExcel", "btnClose", "hmDate", "hmDate",
-                           "htCarNo_0", "htCarNo_1", "btnQuery", "btnPrint", "spList"};
+    // Nothing is queried at opening: the window's first control, the office list at its top left,
+    // has the focus; Tab walks the two bars as they stand, then the grid.
+    const QStringList walk{"cmbAreaPart", "btnExcel", "btnClose", "hmDate", "hmDate", "htCarNo_0",
+                           "htCarNo_1", "btnQuery", "btnPrint", "spList", "cmbAreaPart"};
     for (int r = 1; r <= 7; ++r)
         QTest::addRow("FrmRPT_car%d", r) << r << walk;
 }
@@ -96,16 +89,10 @@ void TstRptFocus::opening()
     QVERIFY(env.openDatabase());
     RptFixture::fill();
     LoadAreaPartNames();
-    QMainWindow main;
-    auto *mdi = new QMdiArea;
-    main.setCentralWidget(mdi);
-    main.resize(1400, 1000);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
+    MdiHost host(QSize(1400, 1000));
+    QVERIFY(QTest::qWaitForWindowActive(&host.main));
     RptWindow *w = RptFixture::newReport(report);
-    QMdiSubWindow *sub = mdi->addSubWindow(w);
-    sub->show();
-    mdi->setActiveSubWindow(sub);
+    host.open(w);
     // A control of the window, not the window itself.
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != w
                 && w->isAncestorOf(QApplication::focusWidget()));

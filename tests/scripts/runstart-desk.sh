@@ -5,8 +5,10 @@
 # build is not the run command's or no display can start.
 src=${PELMORA_SOURCE_DIR:?}
 bin=${PELMORA_BIN_DIR:?}
-if [ "$(cd "$bin/.." && pwd -P)" != "$(cd "$src" && mkdir -p build && cd build && pwd -P)" ]; then
-    echo "SKIP: this build is not $src/build, which the run command uses"
+# The run command builds into the checkout's build/: run from another build folder it would
+# build a second copy of the program there.
+if [ "$(cd "$bin/.." && pwd -P)" != "$(cd "$src/build" 2>/dev/null && pwd -P)" ]; then
+    echo "SKIP: the run command builds and starts $src/build, not this build ($(cd "$bin/.." && pwd -P))"
     exit 77
 fi
 for c in Xvfb xdotool; do

@@ -1,10 +1,13 @@
 #pragma once
-// A real database with two offices and their vehicles, shared by the slip tests.
+// A real database with two offices and their vehicles, shared by the slip tests, under the
+// program's application-wide rules.
 #include "TestEnv.h"
+#include "controls/AppRules.h"
 #include "core/db/DbConnection.h"
 #include "core/util/modAreaPart.h"
 #include "core/db/modMDB_Func.h"
 #include "core/util/modMain.h"
+#include <QApplication>
 #include <QtTest>
 #include <sqlcipher/sqlite3.h>
 
@@ -16,6 +19,7 @@ struct SlipFixture
     // Office 1 "본사": 0001, 0002, 0003 (hidden), AB12. Office 2 "지점": 0101. Office 3 "빈곳": none.
     SlipFixture()
     {
+        InstallAppRules(*qApp);
         if (!env.createDatabase() || !env.openDatabase())
             return;
         gConn->exec("INSERT INTO office (code, name) VALUES (1, '본사'), (2, '지점'), (3, '빈곳')");

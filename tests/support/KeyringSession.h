@@ -31,6 +31,9 @@ inline void EnterKeyringSession(int argc, char **argv, bool unlockedKeyring)
     QFile::setPermissions(QString::fromLocal8Bit(run), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     setenv("HOME", home.constData(), 1);
     setenv("XDG_RUNTIME_DIR", run.constData(), 1);
+    // The keyring folder is $XDG_DATA_HOME/keyrings: the temporary home's, never the user's.
+    for (const char *v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        unsetenv(v);
     setenv("PELMORA_KEYRING_SESSION", "1", 1);
     std::vector<char *> args;
     QByteArray d = drs.toLocal8Bit();
