@@ -4,6 +4,7 @@
 // memory first and then handed on (as the program printed before).
 // Usage: bench_print <folder made by gen_database>; CUPS_SERVER names a print service whose
 // default queue takes the jobs (bench_print.sh starts one of its own).
+#include "BenchDb.h"
 #include "core/db/DbKey.h"
 #include "core/db/modMDB_Func.h"
 #include "core/util/modAreaPart.h"
@@ -117,22 +118,14 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    qputenv("PELMORA_HOME", QFile::encodeName(folder + "/home"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + "/config"));
-    QByteArray key;
-    QString err;
-    if (!DbKey::Read(&key, &err)) {
-        std::fprintf(stderr, "%s\n", err.toUtf8().constData());
-        return 1;
-    }
-    QDir().mkpath(folder + "/home/FormIni");
-    if (!OpenDB(folder + "/home/DBS/dbMain.mdb", key, false))
+    if (!OpenBenchDatabase(folder))
         return 1;
     gSubTotalMode = 1;
     gSpreadShadow = true;
     LoadAreaPartNames();
     QStringList queues;
     QString queue;
+    QString err;
     if (!PrintQueueNames(&queues, &queue, &err) || queue.isEmpty()) {
         std::fprintf(stderr, "no default print queue: %s\n", err.toUtf8().constData());
         return 1;

@@ -3,6 +3,7 @@
 // (5 years x 9 offices x 200 vehicles).
 // Usage: bench_reports <folder made by gen_database> [runs] [report]
 // With "report" as third argument only the report runs (for a profiler).
+#include "BenchDb.h"
 #include "core/db/DbKey.h"
 #include "core/util/modAreaPart.h"
 #include "core/db/modMDB_Func.h"
@@ -112,16 +113,7 @@ int main(int argc, char **argv)
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const bool reportOnly = argc > 3 && QByteArray(argv[3]) == "report";
-    qputenv("PELMORA_HOME", QFile::encodeName(folder + "/home"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + "/config"));
-    QByteArray key;
-    QString err;
-    if (!DbKey::Read(&key, &err)) {
-        std::fprintf(stderr, "%s\n", err.toUtf8().constData());
-        return 1;
-    }
-    QDir().mkpath(folder + "/home/FormIni");
-    if (!OpenDB(folder + "/home/DBS/dbMain.mdb", key, false))
+    if (!OpenBenchDatabase(folder))
         return 1;
     gSubTotalMode = 1;
     gSpreadShadow = true;

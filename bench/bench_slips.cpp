@@ -4,6 +4,7 @@
 // Measures, each over <saves> saves (1000 unless given): an amount cell of a saved line, the
 // vehicle cell of a saved line, a new line on a saved slip, a new slip with its first line,
 // a line delete and a slip delete. What it adds it deletes again.
+#include "BenchDb.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbKey.h"
 #include "core/db/modMDB_Func.h"
@@ -80,17 +81,9 @@ int main(int argc, char **argv)
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const int n = argc > 2 ? std::atoi(argv[2]) : 1000;
-    qputenv("PELMORA_HOME", QFile::encodeName(folder + "/home"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + "/config"));
     const QString dbFile = folder + "/home/DBS/dbMain.mdb";
-    QByteArray key;
-    QString err;
-    if (!DbKey::Read(&key, &err)) {
-        std::fprintf(stderr, "%s\n", err.toUtf8().constData());
-        return 1;
-    }
     // The program's own opening: the settings every save runs with.
-    if (!OpenDB(dbFile, key, false))
+    if (!OpenBenchDatabase(folder))
         return 1;
     std::printf("%s: journal_mode=%s synchronous=%s, %lld trip lines, %lld expense lines\n", qPrintable(dbFile),
                 qPrintable(gConn->scalar("PRAGMA journal_mode").toString()),
