@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the print tests: a real grid filled with rows, waiting for modal windows, PDF text.
-#include "core/util/AppStart.h"
+#include "controls/AppRules.h"
 #include "grid/print/FrmSPPrint_Preview.h"
 #include "grid/print/FrmSPPrint_PrintDlg.h"
 #include "grid/print/PrintRenderer.h"
@@ -27,9 +27,10 @@
 
 namespace printkit {
 
+// The program's application-wide rules, installed as the program does at start.
 inline void prepare()
 {
-    PrepareApplication(*static_cast<QApplication *>(QCoreApplication::instance()));
+    InstallAppRules(*static_cast<QApplication *>(QCoreApplication::instance()));
     gSpreadShadow = true;
 }
 

@@ -2,6 +2,7 @@
 // keys walk every cell (the locked total column too), Tab leaves the grid, a refused amount
 // says why and stores nothing.
 #include "EventOrder.h"
+#include "MdiHost.h"
 #include "SlipFixture.h"
 #include "RealKeys.h"
 #include "../grid/tst_printkit.h"
@@ -19,13 +20,18 @@
 
 namespace {
 
+// The main window whose child-window frame holds the windows of one test, made as the test
+// opens its first window.
+std::unique_ptr<MdiHost> host;
 
+// Opens a window in the main window's frame as the menu does, the main window active.
 template <class W> W *openShown()
 {
+    if (!host)
+        host = std::make_unique<MdiHost>();
     auto *w = new W;
     realkeys::fallback() = w;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    host->open(w);
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowActive(w))
         QTest::qFail("the window never became active", __FILE__, __LINE__);
@@ -109,6 +115,7 @@ void TstSlipKeys::cleanup()
             w->close();
             delete w;
         }
+    host.reset();
     f.reset();
 }
 
@@ -469,7 +476,9 @@ void TstSlipKeys::lineAtEndOfFullGrid()
         tx.commit();
     }
     SlipEntry *w = openSlip(sale);
-    w->resize(w->width(), w->height() + taller);
+    // The user makes the window taller by its frame.
+    QWidget *frame = w->parentWidget();
+    frame->resize(frame->width(), frame->height() + taller);
     QVERIFY(eventorder::runQueued());
     w->DispData(sno);
     fpSpread *g = w->spList;

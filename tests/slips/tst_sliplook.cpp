@@ -2,6 +2,7 @@
 // look disabled whatever their caption colour, and office lists whose highlighted row reads.
 #include "EventOrder.h"
 #include "InkProbe.h"
+#include "MdiHost.h"
 #include "SlipFixture.h"
 #include "../grid/tst_printkit.h"
 #include "controls/DateBox.h"
@@ -22,8 +23,15 @@
 
 namespace {
 
+// The main window whose child-window frame holds the windows of one test, made as the test
+// opens its first window.
+std::unique_ptr<MdiHost> host;
+
+// Opens a window in the main window's frame as the menu does, the main window active.
 QWidget *openShown(const QString &name)
 {
+    if (!host)
+        host = std::make_unique<MdiHost>();
     QWidget *w = nullptr;
     if (name == "FrmSlip_sale")
         w = new FrmSlip_sale;
@@ -33,8 +41,7 @@ QWidget *openShown(const QString &name)
         w = new FrmSlip_salesel;
     else
         w = new FrmSlip_expsel;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    host->open(w);
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowExposed(w))
         QTest::qFail("the window was never shown", __FILE__, __LINE__);
@@ -122,6 +129,7 @@ private slots:
                 w->close();
                 delete w;
             }
+        host.reset();
         f.reset();
     }
     void weekdayOnlyOfRealDate_data();

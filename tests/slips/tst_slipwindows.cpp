@@ -5,6 +5,7 @@
 #include "BusyWaits.h"
 #include "EventOrder.h"
 #include "MainDesk.h"
+#include "MdiHost.h"
 #include "SlipFixture.h"
 #include "../grid/tst_printkit.h"
 #include "../grid/xls_read.h"
@@ -89,11 +90,17 @@ private:
     QPointer<QWidget> m_w;
 };
 
+// The main window whose child-window frame holds the windows of one test, made as the test
+// opens its first window.
+std::unique_ptr<MdiHost> host;
+
+// Opens a window in the main window's frame as the menu does, the main window active.
 template <class W> W *openShown()
 {
+    if (!host)
+        host = std::make_unique<MdiHost>();
     auto *w = new W;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    host->open(w);
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowExposed(w))
         QTest::qFail("the window was never shown", __FILE__, __LINE__);
@@ -182,6 +189,7 @@ void TstSlipWindows::cleanup()
             w->close();
             delete w;
         }
+    host.reset();
     f.reset();
 }
 
