@@ -171,6 +171,31 @@ bool editorOpen(const SlipEntry *w)
     return w->spList->editor() && w->spList->editor()->isVisible() && w->spList->editor()->hasFocus();
 }
 
+// A window whose control holds the keys: the trip slip with the cell of line 1 in `column` being
+// typed in, or the vehicle list with its search box after F3. Null when it did not come so.
+ListFrame *openHolding(MainDesk &d, const QString &kind, int column, QWidget **control)
+{
+    if (kind == "slip entry") {
+        auto *e = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
+        if (!e)
+            return nullptr;
+        fpSpread *g = e->spList;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, column)).center());
+        if (!QTest::qWaitFor([&] { return editorOpen(e); }))
+            return nullptr;
+        *control = g;
+        return e;
+    }
+    auto *c = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
+    if (!c)
+        return nullptr;
+    MainDesk::press(Qt::Key_F3);
+    if (!QTest::qWaitFor([&] { return MainDesk::focusIn(c->htName); }))
+        return nullptr;
+    *control = c->htName;
+    return c;
+}
+
 // F3 in the entry brings its list in front of it.
 SlipEntry *listInFront(MainDesk &d, SlipEntry *w)
 {
@@ -666,23 +691,9 @@ void TstMdiKeys::modalBoxKeepsFront()
     // A window behind whose first control would take the keys when Qt picks one.
     auto *behind = qobject_cast<SlipEntry *>(d.show("FrmSlip_exp"));
     QVERIFY(behind);
-    ListFrame *w = nullptr;
     QWidget *control = nullptr;
-    if (front == "slip entry") {
-        auto *e = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
-        QVERIFY(e);
-        fpSpread *g = e->spList;
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
-        QTRY_VERIFY(editorOpen(e));
-        w = e;
-        control = g;
-    } else {
-        auto *c = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
-        QVERIFY(c);
-        d.press(Qt::Key_F3);
-        w = c;
-        control = c->htName;
-    }
+    ListFrame *w = openHolding(d, front, 0, &control);
+    QVERIFY(w);
     QTRY_VERIFY(d.active() == w && d.focusIn(control));
     if (maximised) {
         QMdiSubWindow *sub = MainDesk::frameOf(w);
@@ -887,21 +898,9 @@ void TstMdiKeys::minimisedByItsButton()
     QVERIFY(d.open());
     ListFrame *b = nullptr;
     QWidget *bControl = nullptr;
-    if (behind == "slip entry") {
-        auto *e = qobject_cast<SlipEntry *>(d.show("FrmSlip_sale"));
-        QVERIFY(e);
-        fpSpread *g = e->spList;
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
-        QTRY_VERIFY(editorOpen(e));
-        b = e;
-        bControl = g;
-    } else if (behind == "vehicle list") {
-        auto *c = qobject_cast<FBCar_admin *>(d.show("FBCar_admin"));
-        QVERIFY(c);
-        d.press(Qt::Key_F3);
-        QTRY_VERIFY(d.focusIn(c->htName));
-        b = c;
-        bControl = c->htName;
+    if (behind != "none") {
+        b = openHolding(d, behind, 1, &bControl);
+        QVERIFY(b);
     }
     auto *a = qobject_cast<RptWindow *>(d.show("FrmRPT_car1"));
     QVERIFY(a);
