@@ -10,7 +10,7 @@ PKGS=(
   fonts-nanum fonts-nanum-coding
   python3 python3-xlrd python3-xlwt poppler-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
-  ibus ibus-hangul dconf-gsettings-backend libglib2.0-bin xdotool
+  ibus ibus-hangul dconf-gsettings-backend libglib2.0-bin xdotool x11-utils openbox
 )
 # Nothing changed since the last check found everything: neither the package database nor this list.
 stamp="$(dirname "$0")/../build/.install-deps.ok"

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs one program under a desktop of its own: an X display, a session bus and an ibus daemon
-# with the Hangul engine in Hangul mode, so that typed keys go through a real input method.
+# Runs one program under a desktop of its own: an X display with a window manager (openbox), a
+# session bus and an ibus daemon with the Hangul engine in Hangul mode, so that windows have
+# their real frames and pointer grabs, and typed keys go through a real input method.
 # Everything lives in a temporary folder and ends with the program. When a piece cannot start,
 # the program still runs, with PELMORA_IME_UNAVAILABLE saying why, so that it can skip.
 # Usage: ime-session.sh program [arguments]; PELMORA_IME_DISPLAY picks the display number
@@ -10,10 +11,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-ime.XXXXXX") || exit 1
 xpid=""
 dbus_pid=""
 ibus_pid=""
+wm_pid=""
 child=""
 cleanup() {
     [ -n "$child" ] && kill "$child" 2>/dev/null
     [ -n "$ibus_pid" ] && kill "$ibus_pid" 2>/dev/null && wait "$ibus_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     [ -n "$dbus_pid" ] && kill "$dbus_pid" 2>/dev/null
     [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
     rm -rf "$work"
@@ -37,6 +40,7 @@ need ibus-daemon
 need ibus
 need gsettings
 need xdotool
+need openbox
 [ -x /usr/libexec/ibus-engine-hangul ] \
     || reason="${reason:+$reason; }ibus-hangul is not installed"
 
@@ -68,6 +72,14 @@ if [ -z "$reason" ]; then
     else
         reason="Xvfb did not start"
     fi
+fi
+if [ -z "$reason" ]; then
+    # The window manager owns the frames; it is ready once it has taken the screen's
+    # window-manager selection (a property of the root window names it).
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+        || reason="the window manager did not start"
 fi
 if [ -z "$reason" ]; then
     eval "$(dbus-launch --sh-syntax)" 2>/dev/null
