@@ -7,7 +7,6 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTimer>
 
 FrmCalendar::FrmCalendar(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -81,18 +80,6 @@ bool FrmCalendar::eventFilter(QObject *obj, QEvent *e)
         }
     }
     return QDialog::eventFilter(obj, e);
-}
-
-bool FrmCalendar::event(QEvent *e)
-{
-    // Another window coming forward closes the picker, as a click outside it does.
-    if (e->type() == QEvent::WindowDeactivate && isVisible()) {
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !isActiveWindow())
-                reject();
-        });
-    }
-    return QDialog::event(e);
 }
 
 void FrmCalendar::showEvent(QShowEvent *e)

@@ -27,7 +27,6 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
-    bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace DateRules;
 
@@ -158,19 +157,6 @@ void FrmEasyDate::showEvent(QShowEvent *e)
     // the period box has taken the focus back.
     OutsideClick::Begin(this, [this] { reject(); });
     QDialog::showEvent(e);
-}
-
-bool FrmEasyDate::event(QEvent *e)
-{
-    // Another window coming forward closes the picker, as a click outside it does; a message
-    // of the picker's own boxes over it does not.
-    if (e->type() == QEvent::WindowDeactivate && isVisible()) {
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !isActiveWindow() && QApplication::activeModalWidget() == this)
-                reject();
-        });
-    }
-    return QDialog::event(e);
 }
 
 void FrmEasyDate::paintEvent(QPaintEvent *)

@@ -37,7 +37,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    bool event(QEvent *e) override;
 
 private:
     void setBox(int i, const QString &text, QString *member);

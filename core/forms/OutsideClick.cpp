@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <optional>
 
 namespace {
@@ -13,6 +14,7 @@ struct Click
     QPoint at; // global
     Qt::MouseButton button = Qt::LeftButton;
     Qt::KeyboardModifiers mods;
+    int level = 0; // the pop-ups below this many stay open
 };
 
 // The focus a press gives, as the window system's press gives it: the first widget under it,
@@ -35,17 +37,11 @@ void giveFocus(QWidget *w, QPoint local)
     }
 }
 
-// The click handed on, which goes past the watch.
-class HandedOn : public QMouseEvent
-{
-public:
-    using QMouseEvent::QMouseEvent;
-};
-
-void deliver(const Click &c);
-
-// The pop-ups open, the last opened on top (a calendar of the period picker's date box over
-// the picker): the one on top watches the mouse.
+// The pop-ups open, the last opened on top (a calendar of the period picker's date box over the
+// picker), with every window one of them opened (the calendar's month menu). A press outside
+// the top one is held back, the pop-ups it lands outside of are closed, and once their owners
+// have finished, the press goes on to what is under it as the window system's press would; its
+// own release, wherever the window system sends it, goes to the widget that took the press.
 class Watch : public QObject
 {
 public:
@@ -54,61 +50,57 @@ public:
         static Watch *w = [] {
             auto *x = new Watch;
             x->setParent(qApp);
-            qApp->installEventFilter(x);
             return x;
         }();
         return *w;
     }
+    void install()
+    {
+        if (!m_installed)
+            qApp->installEventFilter(this);
+        m_installed = true;
+    }
 
     void begin(QWidget *popup, std::function<void()> close, QWidget *own)
     {
-        end(popup, false);
-        m_open.append(Open{popup, popup, std::move(close), own, {}});
+        remove(popup);
+        m_open.append(Open{popup, popup, std::move(close), own});
     }
-    void end(QWidget *popup, bool handOn = true)
+    void end(QWidget *popup)
     {
-        for (int i = 0; i < m_open.size(); ++i) {
-            if (m_open[i].raw != popup)
-                continue;
-            const std::optional<Click> kept = m_open[i].kept;
-            m_open.removeAt(i);
-            if (kept && handOn)
-                QTimer::singleShot(0, qApp, [c = *kept] { deliver(c); });
-            return;
-        }
-    }
-    // A click handed on while another pop-up is open outside it is a click outside that one.
-    bool keepForTop(const Click &c)
-    {
-        Open *top = watched();
-        if (!top || inPopup(*top, QApplication::widgetAt(c.at), c.at))
-            return false;
-        keep(*top, c);
-        return true;
+        remove(popup);
+        handOnWhenClosed();
     }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (dynamic_cast<HandedOn *>(e))
-            return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            return o->isWidgetType() && press(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e));
-        case QEvent::MouseButtonRelease:
-            if (!m_eatRelease || !o->isWidgetType())
+            if (m_passing)
                 return false;
-            if (static_cast<QMouseEvent *>(e)->buttons() == Qt::NoButton)
-                m_eatRelease = false;
-            return true;
-        case QEvent::Wheel: {
-            // The wheel outside an open pop-up turns nothing behind it.
-            Open *top = watched();
-            return top && top->popup->isVisible() && o->isWidgetType()
-                   && !inPopup(*top, static_cast<QWidget *>(o),
-                               static_cast<QWheelEvent *>(e)->globalPosition().toPoint());
-        }
+            if (e->spontaneous()) {
+                // A new press of the user's: whatever was awaited of the one before is over.
+                m_heldRelease = false;
+                m_releaseTo.clear();
+            }
+            return o->isWidgetType() && press(static_cast<QMouseEvent *>(e));
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return !m_passing && e->spontaneous() && (m_heldRelease || m_releaseTo)
+                   && ofHeldPress(o, static_cast<QMouseEvent *>(e));
+        case QEvent::Wheel:
+            return wheel(o, static_cast<QWheelEvent *>(e));
+        case QEvent::WindowDeactivate:
+            if (!m_open.isEmpty() && !m_checkPending) {
+                m_checkPending = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_checkPending = false;
+                    closeIfLeft();
+                });
+            }
+            return false;
         default:
             return false;
         }
@@ -121,89 +113,223 @@ private:
         QWidget *raw; // the pop-up as Begin named it, also while it is being destroyed
         std::function<void()> close;
         QPointer<QWidget> own;
-        std::optional<Click> kept;
     };
 
-    Open *watched()
+    void remove(QWidget *popup)
     {
-        // One gone without its owner saying so watches nothing.
         for (int i = int(m_open.size()) - 1; i >= 0; --i)
-            if (!m_open[i].popup)
+            if (m_open[i].raw == popup || !m_open[i].popup)
                 m_open.removeAt(i);
-        return m_open.isEmpty() ? nullptr : &m_open.last();
     }
-    // The pop-up or a window it opened (the calendar's month list), at a point inside it.
-    static bool inPopup(const Open &open, QWidget *w, QPoint global)
+    int openCount()
     {
-        for (QWidget *p = w; p; p = p->parentWidget()) {
-            if (p != open.popup)
-                continue;
-            const QWidget *win = w->window();
-            return win->isVisible() && QRect(win->mapToGlobal(QPoint(0, 0)), win->size()).contains(global);
-        }
-        return false;
+        remove(nullptr); // one gone without its owner saying so
+        return int(m_open.size());
     }
-    void keep(Open &open, const Click &c)
+
+    // The pop-up of the stack that w belongs to (itself, a part of it, a window it opened, a
+    // message box of its own), the highest one; -1 for none.
+    int levelOf(const QWidget *w) const
     {
-        if (!open.kept)
-            open.kept = c;
-        if (open.popup && open.popup->isVisible() && open.close) {
-            const auto close = open.close; // closing may end the watch
-            close();
-        }
+        for (int i = int(m_open.size()) - 1; i >= 0; --i)
+            for (const QWidget *p = w; p; p = p->parentWidget())
+                if (p == m_open[i].popup)
+                    return i;
+        return -1;
     }
-    bool press(QWidget *w, QMouseEvent *e)
+    // The stack's pop-up at a point of the screen, with what is shown there (a window of the
+    // program over another, a pop-up menu over its calendar).
+    int levelAt(QPoint global) const
     {
-        Open *top = watched();
-        if (!top)
+        const QWidget *w = QApplication::widgetAt(global);
+        return w && w->window()->isVisible() ? levelOf(w) : -1;
+    }
+
+    bool press(QMouseEvent *e)
+    {
+        const int open = openCount();
+        if (!open)
             return false;
         const QPoint g = e->globalPosition().toPoint();
-        if (inPopup(*top, w, g))
+        const int level = levelAt(g);
+        if (level == open - 1)
             return false;
-        if (top->own && top->own->isVisible() && top->own->rect().contains(top->own->mapFromGlobal(g)))
+        const Open &top = m_open.last();
+        if (top.own && top.own->isVisible() && top.own->rect().contains(top.own->mapFromGlobal(g)))
             return false;
         // A message box of the owner, or a dialog the pop-up's box stands in, has its clicks.
         QWidget *modal = QApplication::activeModalWidget();
-        QWidget *popup = top->popup;
-        const QWidget *ownerWindow = popup->parentWidget() ? popup->parentWidget()->window() : nullptr;
-        if (modal && modal != popup && !popup->isAncestorOf(modal) && modal != ownerWindow)
+        const QWidget *ownerWindow = top.popup->parentWidget() ? top.popup->parentWidget()->window() : nullptr;
+        if (modal && levelOf(modal) < 0 && modal != ownerWindow)
             return false;
-        m_eatRelease = true;
-        keep(*top, Click{g, e->button(), e->modifiers()});
+        m_kept = Click{g, e->button(), e->modifiers(), level + 1};
+        m_heldRelease = true;
+        m_releaseTo.clear();
+        closeAbove(level + 1);
         return true;
     }
 
+    // Closes the pop-ups from the top down to `level` (0: all), the windows they opened first
+    // (a menu open over a calendar runs a loop of its own, which must end before the calendar's).
+    void closeAbove(int level)
+    {
+        while (QWidget *p = QApplication::activePopupWidget()) {
+            const int l = levelOf(p);
+            if (l < level || m_open[l].raw == p)
+                break;
+            p->close();
+        }
+        for (int i = int(m_open.size()) - 1; i >= level && i >= 0; --i) {
+            if (i >= m_open.size())
+                continue; // closing one ended others
+            const Open o = m_open[i];
+            if (o.popup && o.popup->isVisible() && o.close)
+                o.close();
+        }
+        handOnWhenClosed();
+    }
+
+    void handOnWhenClosed()
+    {
+        if (!m_kept || openCount() > m_kept->level || m_deliverQueued)
+            return;
+        // After the events queued so far: the owner's own finishing (the date box taking the
+        // focus back) comes first.
+        m_deliverQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_deliverQueued = false;
+            if (!m_kept || openCount() > m_kept->level)
+                return;
+            const Click c = *m_kept;
+            m_kept.reset();
+            deliver(c);
+        });
+    }
+
+    // The release (and the moves) of a press held back or handed on: held back, it takes it
+    // along; handed on, they go to the widget that took the press, wherever the window system
+    // sent them (the closed list's window, which had the pointer).
+    bool ofHeldPress(QObject *o, QMouseEvent *e)
+    {
+        const bool release = e->type() == QEvent::MouseButtonRelease;
+        if (m_heldRelease) {
+            if (release)
+                m_heldRelease = false;
+            return true;
+        }
+        QWidget *to = m_releaseTo;
+        QWindow *win = to ? to->window()->windowHandle() : nullptr;
+        if (!win || (!release && e->buttons() == Qt::NoButton)) {
+            m_releaseTo.clear(); // its release went where the watch does not see it
+            return false;
+        }
+        // Only events that reach another window are moved; the ones on the widget's own window
+        // find it by themselves.
+        if (!o->isWindowType() || o == win) {
+            if (release && o == win)
+                m_releaseTo.clear();
+            return false;
+        }
+        if (release)
+            m_releaseTo.clear();
+        const QPointF g = e->globalPosition();
+        QMouseEvent moved(e->type(), win->mapFromGlobal(g), win->mapFromGlobal(g), g, e->button(), e->buttons(),
+                          e->modifiers(), e->pointingDevice());
+        moved.setTimestamp(e->timestamp());
+        pass(win, &moved);
+        return true;
+    }
+
+    void pass(QObject *to, QEvent *e)
+    {
+        const bool was = m_passing;
+        m_passing = true;
+        QApplication::sendEvent(to, e);
+        m_passing = was;
+    }
+
+    void deliver(const Click &c)
+    {
+        // A click handed on while another pop-up is open outside it is a click outside that one.
+        const int open = openCount();
+        if (open && levelAt(c.at) != open - 1) {
+            m_kept = c;
+            m_kept->level = levelAt(c.at) + 1;
+            closeAbove(m_kept->level);
+            return;
+        }
+        QWidget *w = QApplication::widgetAt(c.at);
+        if (!w)
+            return;
+        // A window that has come up meanwhile keeps the program's clicks to itself.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != w->window() && !modal->isAncestorOf(w))
+            return;
+        QPointer<QWidget> target(w);
+        giveFocus(w, w->mapFromGlobal(c.at));
+        if (!target || !target->window()->windowHandle())
+            return;
+        // Through its window, as the window system's press goes: the widget under the point
+        // takes it, and the release and moves that follow go to that widget.
+        QWindow *win = target->window()->windowHandle();
+        const QPointF local = win->mapFromGlobal(QPointF(c.at));
+        const bool stillDown = m_heldRelease && (QGuiApplication::mouseButtons() & c.button);
+        m_heldRelease = false;
+        // The pointer came there while the pop-up had it: what shows the part under the pointer
+        // (a title button) learns of it first, as from the window system's own move.
+        QMouseEvent move(QEvent::MouseMove, local, local, QPointF(c.at), Qt::NoButton, Qt::NoButton, c.mods);
+        pass(win, &move);
+        if (!target)
+            return;
+        QMouseEvent press(QEvent::MouseButtonPress, local, local, QPointF(c.at), c.button, c.button, c.mods);
+        pass(win, &press);
+        if (!target)
+            return;
+        if (stillDown) {
+            m_releaseTo = target;
+            return;
+        }
+        // Its release came while it was held back: it goes now.
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, QPointF(c.at), c.button, Qt::NoButton, c.mods);
+        pass(target->window()->windowHandle(), &release);
+    }
+
+    bool wheel(QObject *o, QWheelEvent *e)
+    {
+        // The wheel outside an open pop-up turns nothing behind it.
+        const int open = openCount();
+        return open && o->isWidgetType() && m_open.last().popup->isVisible()
+               && levelAt(e->globalPosition().toPoint()) != open - 1;
+    }
+
+    // Another window came forward, another program's or one of the program's that no pop-up
+    // opened: the pop-ups that are windows of their own close, as a click outside them does.
+    // (A drop-down list the toolkit closes itself.)
+    void closeIfLeft()
+    {
+        if (!openCount())
+            return;
+        bool windows = false;
+        for (const Open &o : m_open)
+            windows = windows || (o.popup->isVisible() && o.popup->windowType() != Qt::Popup);
+        const QWidget *active = QApplication::activeWindow();
+        if (windows && (!active || levelOf(active) < 0))
+            closeAbove(0);
+    }
+
     QList<Open> m_open;
-    bool m_eatRelease = false;
+    std::optional<Click> m_kept;     // the press held back, until the pop-ups it closes have gone
+    bool m_heldRelease = false;      // its release is still to come
+    QPointer<QWidget> m_releaseTo;   // the widget that took the handed-on press, its release to come
+    bool m_passing = false;          // an event of the watch's own on its way
+    bool m_deliverQueued = false;
+    bool m_checkPending = false;
+    bool m_installed = false;
 };
 
-void deliver(const Click &c)
-{
-    if (Watch::instance().keepForTop(c))
-        return;
-    QWidget *w = QApplication::widgetAt(c.at);
-    if (!w)
-        return;
-    // A window that has come up meanwhile keeps the program's clicks to itself.
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != w->window() && !modal->isAncestorOf(w))
-        return;
-    const QPoint local = w->mapFromGlobal(c.at);
-    QPointer<QWidget> target(w);
-    giveFocus(w, local);
-    if (!target)
-        return;
-    HandedOn press(QEvent::MouseButtonPress, local, w->window()->mapFromGlobal(c.at), c.at, c.button, c.button,
-                      c.mods);
-    QApplication::sendEvent(w, &press);
-    if (!target)
-        return;
-    HandedOn release(QEvent::MouseButtonRelease, target->mapFromGlobal(c.at),
-                        target->window()->mapFromGlobal(c.at), c.at, c.button, Qt::NoButton, c.mods);
-    QApplication::sendEvent(target, &release);
-}
-
 } // namespace
+
+void OutsideClick::Install() { Watch::instance().install(); }
 
 void OutsideClick::Begin(QWidget *popup, std::function<void()> close, QWidget *own)
 {
