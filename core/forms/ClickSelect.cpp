@@ -18,10 +18,15 @@ public:
         static ModalCount *count = [] {
             auto *c = new ModalCount;
             c->setParent(qApp);
-            qApp->installEventFilter(c);
             return c;
         }();
         return *count;
+    }
+    void install()
+    {
+        if (!m_installed)
+            qApp->installEventFilter(this);
+        m_installed = true;
     }
     bool cameDuringClick() const { return m_shown != m_atPress; }
 
@@ -41,6 +46,7 @@ protected:
 private:
     quint64 m_shown = 0;
     quint64 m_atPress = 0;
+    bool m_installed = false;
 };
 
 class Rule;
@@ -58,7 +64,7 @@ public:
         rules().insert(box, this);
         ModalCount::instance();
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, &Rule::typing);
+        connect(box, &QLineEdit::textEdited, this, &Rule::edited);
     }
     ~Rule() override { rules().remove(m_box); }
     void visit(bool programText)
@@ -144,6 +150,18 @@ private:
     {
         return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason;
     }
+    // An edit by the clerk; one that undoes the last of the clerk's edits (Ctrl+Z) shows the
+    // program's text again, as Esc does. The program's own setText leaves nothing to undo.
+    void edited()
+    {
+        if (m_box->isUndoAvailable()) {
+            typing();
+            return;
+        }
+        m_typed = false;
+        m_armed = true;
+        m_pressArmed = false;
+    }
     void typing()
     {
         m_typed = true;
@@ -162,6 +180,8 @@ private:
 Rule *ruleOf(QLineEdit *box) { return rules().value(box); }
 
 } // namespace
+
+void ClickSelect::Install() { ModalCount::instance().install(); }
 
 void ClickSelect::Attach(QLineEdit *box, Visits visits)
 {

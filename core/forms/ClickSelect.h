@@ -14,6 +14,10 @@ enum Visits {
     ByOwner, // the grid's editor: its owner says where a visit starts (the editor opening on a cell)
 };
 
+// Installs the count of question and message boxes that the rule goes by on the application
+// (the program's application-wide rules do, in their order); installing it again does nothing.
+void Install();
+
 // Puts the rule on a box; attaching it again does nothing.
 void Attach(QLineEdit *box, Visits visits = ByFocus);
 
