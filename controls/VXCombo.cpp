@@ -2,7 +2,6 @@
 #include "controls/InputClasses.h"
 #include "controls/ValidationGate.h"
 #include "controls/VXCommon.h"
-#include "core/forms/DropListKeys.h"
 #include "core/forms/modFrmCtrl.h"
 #include "core/util/modTwips.h"
 #include <QAbstractItemView>
@@ -55,7 +54,6 @@ VXCombo::VXCombo(QWidget *parent) : QWidget(parent), m_cmb(new MainCombo(this))
     setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_cmb);
     m_cmb->view()->installEventFilter(this);
-    DropListKeys::Install();
     connect(m_cmb, qOverload<int>(&QComboBox::currentIndexChanged), this, &VXCombo::onSelectionChange);
     ValidationGate::watch(this, {[this] {
                                      bool cancel = false;

@@ -37,12 +37,20 @@ void ValidationGate::returnFocus(QWidget *w)
 
 static bool inside(QWidget *scope, QWidget *w) { return w && (scope == w || scope->isAncestorOf(w)); }
 
-ValidationGate::ValidationGate() { qApp->installEventFilter(this); }
+ValidationGate::ValidationGate() = default;
 
 ValidationGate &ValidationGate::instance()
 {
     static ValidationGate *gate = new ValidationGate;
     return *gate;
+}
+
+void ValidationGate::Install()
+{
+    static bool installed = false;
+    if (!installed)
+        qApp->installEventFilter(&instance());
+    installed = true;
 }
 
 void ValidationGate::watch(QWidget *scope, Hooks hooks)

@@ -23,6 +23,9 @@ public:
         std::function<void()> enter;
         std::function<void()> leave;
     };
+    // Installs the gate on the application (the program's application-wide rules do, in their
+    // order); installing it again does nothing.
+    static void Install();
     // Watches scope and everything inside it; a later call replaces the hooks.
     static void watch(QWidget *scope, Hooks hooks);
     // The widget of that window that the focus is in, as the gate saw the moves.

@@ -1,5 +1,4 @@
 #include "core/util/modAreaPart.h"
-#include "core/forms/DropListKeys.h"
 #include "core/db/modMDB_Func.h"
 #include "platform/AppLook.h"
 #include <QComboBox>
@@ -14,7 +13,6 @@ QComboBox *MakeAreaPartCombo(QWidget *parent, const QFont &font)
     combo->setFont(font);
     // A palette, not a style sheet: a style sheet colours the highlighted row of the opened list too.
     AppLook::SetListBackColour(combo, QColor(255, 255, 128));
-    DropListKeys::Install();
     return combo;
 }
 

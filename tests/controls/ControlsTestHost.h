@@ -1,7 +1,6 @@
 #pragma once
 // Shared pieces of the control tests: a host window with a box before and after the control,
-// under the program's application-wide rules, a fixed day, and short helpers for keys and events.
-#include "controls/AppRules.h"
+// a fixed day, and short helpers for keys and events.
 #include "controls/DateRules.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -16,7 +15,6 @@ struct Host {
     QVBoxLayout *lay;
     Host()
     {
-        InstallAppRules(*qApp);
         lay = new QVBoxLayout(&window);
         before = new QLineEdit(&window);
         before->setObjectName("before");

@@ -2,6 +2,7 @@
 // labels, panels, buttons, check boxes and the two-column combo all draw a caption that is too
 // wide for them in a smaller font, whole, never cut; a caption that fits keeps its font; one that
 // would need letters too small to read is put in dots at the readable size, whole in its tip.
+#include "AppTest.h"
 #include "ControlsTestHost.h"
 #include "InkProbe.h"
 #include "controls/VXCombo.h"
@@ -233,5 +234,5 @@ void TstLook::closedComboTooNarrow()
     }
 }
 
-QTEST_MAIN(TstLook)
+PELMORA_TEST_MAIN(TstLook)
 #include "tst_look.moc"

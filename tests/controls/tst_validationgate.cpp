@@ -1,3 +1,4 @@
+#include "AppTest.h"
 #include "ControlsTestHost.h"
 #include "MdiHost.h"
 #include "TestEnv.h"
@@ -146,5 +147,5 @@ void TstValidationGate::childWindowsAreSeparate()
     QCOMPARE(d->Text(), QString()); // not entered again
 }
 
-QTEST_MAIN(TstValidationGate)
+PELMORA_TEST_MAIN(TstValidationGate)
 #include "tst_validationgate.moc"

@@ -1,3 +1,4 @@
+#include "AppTest.h"
 #include "ControlsTestHost.h"
 #include "controls/VXCombo.h"
 #include "controls/VXCommon.h"
@@ -297,5 +298,5 @@ void TstVXCombo::properties()
     QCOMPARE(other.ListCount(), 0); // rows are never saved
 }
 
-QTEST_MAIN(TstVXCombo)
+PELMORA_TEST_MAIN(TstVXCombo)
 #include "tst_vxcombo.moc"

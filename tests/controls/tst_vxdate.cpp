@@ -1,3 +1,4 @@
+#include "AppTest.h"
 #include "ControlsTestHost.h"
 #include "TestEnv.h"
 #include "controls/DateBox.h"
@@ -655,5 +656,5 @@ void TstVXDate::calendarClosesAsList()
     QTRY_COMPARE(QApplication::focusWidget(), clicked);
 }
 
-QTEST_MAIN(TstVXDate)
+PELMORA_TEST_MAIN(TstVXDate)
 #include "tst_vxdate.moc"

@@ -1,3 +1,4 @@
+#include "AppTest.h"
 #include "ControlsTestHost.h"
 #include "TestEnv.h"
 #include "controls/DateBox.h"
@@ -538,5 +539,5 @@ void TstVXTerm::calendarClosesAsList()
     QTRY_COMPARE(QApplication::focusWidget(), clicked);
 }
 
-QTEST_MAIN(TstVXTerm)
+PELMORA_TEST_MAIN(TstVXTerm)
 #include "tst_vxterm.moc"

@@ -1,3 +1,4 @@
+#include "AppTest.h"
 #include "ControlsTestHost.h"
 #include "TestEnv.h"
 #include "controls/InputClasses.h"
@@ -616,5 +617,5 @@ void TstVXText::tabStopOff()
     QCOMPARE(QApplication::focusWidget(), box());
 }
 
-QTEST_MAIN(TstVXText)
+PELMORA_TEST_MAIN(TstVXText)
 #include "tst_vxtext.moc"

@@ -1,5 +1,6 @@
 // The main window's background: colour, tiled or centred logo, the seven commands, and the
 // login window's background picture.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "InkProbe.h"
 #include "TestEnv.h"
@@ -423,5 +424,5 @@ void TstBackground::loginPictureNoLabelForHiddenId()
     SetProgramEndHandler(nullptr);
 }
 
-QTEST_MAIN(TstBackground)
+PELMORA_TEST_MAIN(TstBackground)
 #include "tst_background.moc"

@@ -1,5 +1,6 @@
 // The backup hand-off on its own: the modes, the question, the hand-off setting, and the
 // start that waits for the end of the run.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/launch/modBackUp.h"
 #include "core/launch/modLaunch.h"
@@ -140,5 +141,5 @@ void TstBackup::autoAfterStartedAsksNothing()
     QVERIFY(box.boxes.isEmpty());
 }
 
-QTEST_MAIN(TstBackup)
+PELMORA_TEST_MAIN(TstBackup)
 #include "tst_backup.moc"

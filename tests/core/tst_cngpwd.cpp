@@ -1,4 +1,5 @@
 // The password change dialog driven by keys and clicks on a real database.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/forms/frmCngPwd.h"
 #include "core/db/modMDB_Func.h"
@@ -245,5 +246,5 @@ void TstCngPwd::hashThatCannotBeMadeKeepsOldPassword()
     QCOMPARE(TestEnv::noticeLines(log, 1, 100), QStringList{"자료가 저장되었습니다./T500"});
 }
 
-QTEST_MAIN(TstCngPwd)
+PELMORA_TEST_MAIN(TstCngPwd)
 #include "tst_cngpwd.moc"

@@ -1,4 +1,5 @@
 // The data layer on real SQLCipher files: opening, keys, the query helpers, the options table.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbSchema.h"
@@ -475,5 +476,5 @@ void TstDatabase::openConnectionSecondFile()
     QCOMPARE(boxes.boxes.size(), 1);
 }
 
-QTEST_MAIN(TstDatabase)
+PELMORA_TEST_MAIN(TstDatabase)
 #include "tst_database.moc"

@@ -1,6 +1,7 @@
 // The drop-down boxes of every kind of window, as the main window holds them: Alt+Down and
 // Alt+Up open and close each list, the choice kept; plain Down still moves the choice; an
 // opened list is as tall as its rows, up to the screen.
+#include "AppTest.h"
 #include "../grid/tst_printkit.h"
 #include "EventOrder.h"
 #include "MainDesk.h"
@@ -331,5 +332,5 @@ void TstDropLists::longListsStopAtScreen()
     QTRY_VERIFY(!isOpen(vx->cmbMain()));
 }
 
-QTEST_MAIN(TstDropLists)
+PELMORA_TEST_MAIN(TstDropLists)
 #include "tst_droplists.moc"

@@ -1,5 +1,6 @@
 // Form helpers, per-window settings files, the pop-up menu, small utilities, the office-name
 // cache and the floating notice.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "TestEnv.h"
 #include "core/util/modAreaPart.h"
@@ -559,5 +560,5 @@ void TstFormHelpers::keyCodes()
     QCOMPARE(VbKeyCode(&e), code);
 }
 
-QTEST_MAIN(TstFormHelpers)
+PELMORA_TEST_MAIN(TstFormHelpers)
 #include "tst_formhelpers.moc"

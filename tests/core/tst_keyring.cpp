@@ -1,5 +1,6 @@
 // Remembering the login password against a real Secret Service, started for this test in a
 // private session bus with a fresh keyring.
+#include "controls/AppRules.h"
 #include "KeyringPrompter.h"
 #include "KeyringSession.h"
 #include "TestEnv.h"
@@ -221,6 +222,7 @@ int main(int argc, char **argv)
 {
     EnterKeyringSession(argc, argv, true);
     QApplication app(argc, argv);
+    InstallAppRules(app);
     TstKeyring t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -2,6 +2,7 @@
 // finds an empty keyring folder. Storing anything there would make it prompt for the
 // password of a new keyring; a prompter of the test's own holds every such prompt until the
 // end of the test.
+#include "controls/AppRules.h"
 #include "EventOrder.h"
 #include "KeyringPrompter.h"
 #include "KeyringSession.h"
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
 {
     EnterKeyringSession(argc, argv, false);
     QApplication app(argc, argv);
+    InstallAppRules(app);
     TstKeyringFresh t;
     return QTest::qExec(&t, argc, argv);
 }

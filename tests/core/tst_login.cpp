@@ -1,4 +1,5 @@
 // The login window driven by keys, the stored password forms and the Base64 codec.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "TestEnv.h"
 #include "core/forms/FrmLogin.h"
@@ -311,5 +312,5 @@ void TstLogin::rememberWithoutKeyring()
     QVERIFY(!f.readAll().contains("pw1"));
 }
 
-QTEST_MAIN(TstLogin)
+PELMORA_TEST_MAIN(TstLogin)
 #include "tst_login.moc"

@@ -1,5 +1,6 @@
 // The main window: menus, toolbar, status bar, business windows as single children, and the
 // shutdown through the exit-backup dialog with the backup program started last.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "TestEnv.h"
 #include "core/forms/FormRegistry.h"
@@ -544,5 +545,5 @@ void TstMainWindow::screenshots()
     }
 }
 
-QTEST_MAIN(TstMainWindow)
+PELMORA_TEST_MAIN(TstMainWindow)
 #include "tst_mainwindow.moc"

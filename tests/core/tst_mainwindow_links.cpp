@@ -1,4 +1,5 @@
 // The web links: the question first, then the https address in the browser.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/forms/frmMain.h"
 #include "core/launch/modGoURL.h"
@@ -74,5 +75,5 @@ void TstLinks::links()
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl(url)});
 }
 
-QTEST_MAIN(TstLinks)
+PELMORA_TEST_MAIN(TstLinks)
 #include "tst_mainwindow_links.moc"

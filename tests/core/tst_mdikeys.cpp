@@ -3,6 +3,7 @@
 // a window's own function keys act alone or with Shift only, and however a window comes
 // forward, the control it had last takes the keys. Keys and clicks go in through the window
 // system's side of the main window, as the desktop delivers them.
+#include "AppTest.h"
 #include "../grid/tst_printkit.h"
 #include "EventOrder.h"
 #include "FocusReturn.h"
@@ -1036,5 +1037,5 @@ void TstMdiKeys::placeStoredInside()
     QVERIFY(inside(MainDesk::frameOf(w)->geometry(), area));
 }
 
-QTEST_MAIN(TstMdiKeys)
+PELMORA_TEST_MAIN(TstMdiKeys)
 #include "tst_mdikeys.moc"

@@ -1,6 +1,7 @@
 // The network resource tree: lazy reading, type names and failures on a scripted network,
 // then the shares of a real Samba server on loopback, a server that never answers and one
 // that is not there.
+#include "AppTest.h"
 #include "core/network/NetResource.h"
 #include "net/NetFixture.h"
 #include <QElapsedTimer>
@@ -285,5 +286,5 @@ void TstNetResource::absentServer()
     QCOMPARE(bad.Children().Count(), 0);
 }
 
-QTEST_MAIN(TstNetResource)
+PELMORA_TEST_MAIN(TstNetResource)
 #include "tst_netresource.moc"

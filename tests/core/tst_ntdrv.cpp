@@ -2,6 +2,7 @@
 // server's shares on the drive mount points, and the program's own mount/umount calls do the
 // rest. Covers connect, cancel, the free-letter search, bad input, a mount that never
 // answers and the start-up's recovery of a lost drive.
+#include "AppTest.h"
 #include "StandIn.h"
 #include "TestEnv.h"
 #include "core/util/modMain.h"
@@ -398,5 +399,5 @@ void TstNtDrv::startupKeepsMappingItCannotRestore()
     DestroyApp();
 }
 
-QTEST_MAIN(TstNtDrv)
+PELMORA_TEST_MAIN(TstNtDrv)
 #include "tst_ntdrv.moc"

@@ -2,6 +2,7 @@
 // connect button, saving as server or client, and the share search against a private Samba
 // server on loopback (only the workgroup level is made up). At the end the whole road: search,
 // a real mount of the found share and the next start on the mapped drive.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/network/FrmTool_NTSetup.h"
 #include "core/network/NetResource.h"
@@ -558,5 +559,5 @@ void TstNtSetup::searchConnectsAndNextStartMaps()
     QVERIFY(boxes.boxes.isEmpty());
 }
 
-QTEST_MAIN(TstNtSetup)
+PELMORA_TEST_MAIN(TstNtSetup)
 #include "tst_ntsetup.moc"

@@ -1,3 +1,4 @@
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/db/modDBMS_comn.h"
 #include "core/db/modMDB_Func.h"
@@ -202,5 +203,5 @@ void TstSearchCond::fillPlainCombo()
     QCOMPARE(combo.count(), 4);
 }
 
-QTEST_MAIN(TstSearchCond)
+PELMORA_TEST_MAIN(TstSearchCond)
 #include "tst_searchcond.moc"

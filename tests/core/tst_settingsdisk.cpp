@@ -2,6 +2,7 @@
 // namespace, holds the settings folder. A refused write is told in Korean with the file the
 // user knows, a backup never goes ahead with a folder it could not hand over (and says that
 // it made no backup, and why), and a start that changes nothing writes nothing.
+#include "AppTest.h"
 #include "SmallDisk.h"
 #include "TestEnv.h"
 #include "core/forms/FrmLogin.h"
@@ -277,5 +278,5 @@ void TstSettingsDisk::backupStopsWhenFolderNotStored()
     QTRY_VERIFY_WITH_TIMEOUT(copyFound(), 20000);
 }
 
-QTEST_MAIN(TstSettingsDisk)
+PELMORA_TEST_MAIN(TstSettingsDisk)
 #include "tst_settingsdisk.moc"

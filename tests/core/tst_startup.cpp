@@ -1,5 +1,6 @@
 // Start-up and shutdown: server and client branches, the key file, a failed start, one
 // instance per computer.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbSchema.h"
@@ -568,5 +569,5 @@ void TstStartup::unusableLockOfAnotherUser()
     QCOMPARE(mine.acquire(), SingleInstance::Result::Acquired);
 }
 
-QTEST_MAIN(TstStartup)
+PELMORA_TEST_MAIN(TstStartup)
 #include "tst_startup.moc"

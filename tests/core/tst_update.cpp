@@ -1,5 +1,6 @@
 // The update hand-off: checks, the question, the private manager folder, the settings and
 // the start of the copied manager.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/launch/modLaunch.h"
 #include "core/util/modMain.h"
@@ -135,5 +136,5 @@ void TstUpdate::folderCannotBeMade()
     QCOMPARE(cfg("FileURL"), QStringLiteral("<none>"));
 }
 
-QTEST_MAIN(TstUpdate)
+PELMORA_TEST_MAIN(TstUpdate)
 #include "tst_update.moc"

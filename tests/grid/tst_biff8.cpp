@@ -1,4 +1,5 @@
 // The Excel 97-2003 writer, checked by reading its files back with xlrd.
+#include "AppTest.h"
 #include "grid/excel/Biff8Writer.h"
 #include "grid/excel/CompoundFile.h"
 #include "xls_read.h"
@@ -552,5 +553,5 @@ void TstBiff8::compoundFileWithSeveralStreams()
     }
 }
 
-QTEST_MAIN(TstBiff8)
+PELMORA_TEST_MAIN(TstBiff8)
 #include "tst_biff8.moc"

@@ -1,4 +1,5 @@
 // Export of a grid to an Excel file, read back with xlrd.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "StandIn.h"
 #include "TestEnv.h"
@@ -556,5 +557,5 @@ void TstExcel::nothingOpensTheFile()
     QCOMPARE(boxes.boxes[0].icon, QStringLiteral("info"));
 }
 
-QTEST_MAIN(TstExcel)
+PELMORA_TEST_MAIN(TstExcel)
 #include "tst_excel.moc"

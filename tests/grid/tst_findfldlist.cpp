@@ -1,5 +1,6 @@
 // The search-field chooser: defaults, stored ticks and modes, what the user changes while it
 // is shown, and the conditions it builds, run against a real database.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/db/DbConnection.h"
 #include "core/util/modMain.h"
@@ -186,5 +187,5 @@ void TstFindFldList::conditionsRunOnDatabase()
     QCOMPARE(codes(QStringLiteral("_0")), QStringList());
 }
 
-QTEST_MAIN(TstFindFldList)
+PELMORA_TEST_MAIN(TstFindFldList)
 #include "tst_findfldlist.moc"

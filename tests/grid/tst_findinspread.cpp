@@ -1,5 +1,6 @@
 // The find-in-grid dialog: order of the visited cells, wrap-around, exact match, hidden
 // columns, the column range, the remembered choices.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "grid/sheet/FrmFindInSpread.h"
 #include "grid/sheet/fpSpread.h"
@@ -165,5 +166,5 @@ void TstFindInSpread::remembersChoices()
     QCOMPARE(again.windowTitle(), QStringLiteral("찾기"));
 }
 
-QTEST_MAIN(TstFindInSpread)
+PELMORA_TEST_MAIN(TstFindInSpread)
 #include "tst_findinspread.moc"

@@ -1,5 +1,6 @@
 // The grid control as the user meets it: keys that reach the window, moving, editing in
 // place, the events the windows listen to, the view following the sheet.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "RealKeys.h"
 #include "grid/sheet/fpSpread.h"
@@ -622,5 +623,5 @@ void TstFpSpread::topRowAtTheEnd()
     QVERIFY(shown.contains(rowRect(200)));
 }
 
-QTEST_MAIN(TstFpSpread)
+PELMORA_TEST_MAIN(TstFpSpread)
 #include "tst_fpspread.moc"

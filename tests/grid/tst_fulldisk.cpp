@@ -1,6 +1,7 @@
 // Writes on a real full filesystem: a small tmpfs, mounted in this test's own mount
 // namespace, holds the program folder and the settings folder. Every write that the disk
 // refuses is told, and the file that was there stays as it was.
+#include "AppTest.h"
 #include "MdiHost.h"
 #include "TestEnv.h"
 #include "core/forms/PreviewEntry.h"
@@ -332,5 +333,5 @@ void TstFullDisk::failedBackupLeavesNoFolder()
     QCOMPARE(readAll(m_env->dbFile()), data);
 }
 
-QTEST_MAIN(TstFullDisk)
+PELMORA_TEST_MAIN(TstFullDisk)
 #include "tst_fulldisk.moc"

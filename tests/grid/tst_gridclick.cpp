@@ -1,6 +1,7 @@
 // Clicks into an editable grid, whose editor stands on the active cell unseen: the first click
 // into the cell, whether it brought the editor there or found it there, lets typing replace the
 // text; a further click places the caret, and a drag selects what it covers.
+#include "AppTest.h"
 #include "RealKeys.h"
 #include "UserClick.h"
 #include "grid/sheet/fpSpread.h"
@@ -133,5 +134,5 @@ void TstGridClick::secondClickPlacesCaret()
     QCOMPARE(s.g->CellText(col, 2), "9" + text);
 }
 
-QTEST_MAIN(TstGridClick)
+PELMORA_TEST_MAIN(TstGridClick)
 #include "tst_gridclick.moc"

@@ -1,5 +1,6 @@
 // The grid's right-button menu and the report-column chooser, driven through the real menu,
 // input boxes and message boxes.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/forms/modFormIni.h"
 #include "core/util/modWinApi.h"
@@ -328,5 +329,5 @@ void TstGridMenu::chooserSavesAndAsksOnClose()
     QCOMPARE(ini.value(QStringLiteral("spList_RPTCOL"), QStringLiteral("3")), QStringLiteral("1"));
 }
 
-QTEST_MAIN(TstGridMenu)
+PELMORA_TEST_MAIN(TstGridMenu)
 #include "tst_gridmenu.moc"

@@ -1,5 +1,6 @@
 // The header/footer editor shows each header text whole in its cell, in the cell's own font made
 // a little smaller where the Nanum font is too wide for the column, never cut short with dots.
+#include "AppTest.h"
 #include "InkProbe.h"
 #include "tst_printkit.h"
 #include "grid/print/FrmSPPrint_HeaderFooter.h"
@@ -47,5 +48,5 @@ void TstHfLook::headerTextsWhole()
     }
 }
 
-QTEST_MAIN(TstHfLook)
+PELMORA_TEST_MAIN(TstHfLook)
 #include "tst_hflook.moc"

@@ -1,5 +1,6 @@
 // The list window frame inside a real MDI area: placement, minimum size, saved position and
 // column widths.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "MdiHost.h"
 #include "TestEnv.h"
@@ -378,5 +379,5 @@ void TstListFrame::rightButtonOpensGridMenu()
     sub->close();
 }
 
-QTEST_MAIN(TstListFrame)
+PELMORA_TEST_MAIN(TstListFrame)
 #include "tst_listframe.moc"

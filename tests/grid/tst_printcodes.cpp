@@ -1,4 +1,5 @@
 // The header/footer code language: tokenizer, editor document (read → write), renderer lines.
+#include "AppTest.h"
 #include "grid/print/PrintHeaderCodes.h"
 #include "grid/print/PrintRenderer.h"
 #include "grid/print/modSpreadPrint.h"
@@ -309,5 +310,5 @@ void TestPrintCodes::unterminatedFontName()
     QCOMPARE(err, HfParseError::FontSize);
 }
 
-QTEST_MAIN(TestPrintCodes)
+PELMORA_TEST_MAIN(TestPrintCodes)
 #include "tst_printcodes.moc"

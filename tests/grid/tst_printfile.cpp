@@ -1,6 +1,7 @@
 // Printing into a file chosen in the printer dialog, on a real small disk of the test's own
 // that is full, read-only or has lost the chosen folder: the print says that the file was not
 // written and why, the file that was there stays as it was, and nothing half-written is left.
+#include "AppTest.h"
 #include "SmallDisk.h"
 #include "TestEnv.h"
 #include "grid/print/cFpPreview.h"
@@ -234,5 +235,5 @@ void TestPrintFile::newFileAfterARefusedOneStaysChosen()
     QCOMPARE(filesUnder(m_disk), QStringList{"filler"});
 }
 
-QTEST_MAIN(TestPrintFile)
+PELMORA_TEST_MAIN(TestPrintFile)
 #include "tst_printfile.moc"

@@ -1,5 +1,6 @@
 // Printing a real grid through the print entry, the preview and the print dialog into a PDF
 // file, read back with pdftotext.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "grid/print/FrmSPPrint_Preview.h"
 #include "grid/print/FrmSPPrint_PrintDlg.h"
@@ -319,5 +320,5 @@ void TestPrintGrid::printerDialogOnThePrinter()
     QCOMPARE(pdfPages(m_pdf), 1);
 }
 
-QTEST_MAIN(TestPrintGrid)
+PELMORA_TEST_MAIN(TestPrintGrid)
 #include "tst_printgrid.moc"

@@ -1,6 +1,7 @@
 // Print jobs to the test's own print service through a proxy of the test's own, which holds
 // the service's answer back, refuses or swallows a job's first step, or lets a job through
 // only slowly: what the clerk is told, what reaches the queue, and that the next print works.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "grid/print/PrintWaitBox.h"
 #include "grid/print/cFpPreview.h"
@@ -402,5 +403,5 @@ void TestPrintJob::secondRun()
     QCOMPARE(boxes.texts(), QStringList{replaceQuestion(file)});
 }
 
-QTEST_MAIN(TestPrintJob)
+PELMORA_TEST_MAIN(TestPrintJob)
 #include "tst_printjob.moc"

@@ -1,6 +1,5 @@
 #pragma once
 // Shared by the print tests: a real grid filled with rows, waiting for modal windows, PDF text.
-#include "controls/AppRules.h"
 #include "grid/print/FrmSPPrint_Preview.h"
 #include "grid/print/FrmSPPrint_PrintDlg.h"
 #include "grid/print/PrintRenderer.h"
@@ -27,10 +26,9 @@
 
 namespace printkit {
 
-// The program's application-wide rules, installed as the program does at start.
+// The grids drawn as the program draws them at start (InitApp).
 inline void prepare()
 {
-    InstallAppRules(*static_cast<QApplication *>(QCoreApplication::instance()));
     gSpreadShadow = true;
 }
 

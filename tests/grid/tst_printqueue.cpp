@@ -1,6 +1,7 @@
 // Printing onto a real CUPS queue: a cupsd of the test's own (its own configuration, spool
 // and socket in a temporary folder) with one queue whose backend writes each job into a
 // folder. The print service is stopped and started under the running program.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "platform/AppPaths.h"
 #include "grid/print/cFpPreview.h"
@@ -711,5 +712,5 @@ void TestPrintQueue::fileChoiceStaysWithItsWindow()
     m_cups->stop();
 }
 
-QTEST_MAIN(TestPrintQueue)
+PELMORA_TEST_MAIN(TestPrintQueue)
 #include "tst_printqueue.moc"

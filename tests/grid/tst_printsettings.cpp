@@ -1,4 +1,5 @@
 // The print entry's stored settings: what SpreadPreview prepares for the preview.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "grid/print/FrmSPPrint_Preview.h"
 #include "core/util/modMain.h"
@@ -191,5 +192,5 @@ void TestPrintSettings::withoutAppName()
     QCOMPARE(gPrintProps.PrintMarginTop, 2880);
 }
 
-QTEST_MAIN(TestPrintSettings)
+PELMORA_TEST_MAIN(TestPrintSettings)
 #include "tst_printsettings.moc"

@@ -1,5 +1,6 @@
 // The print windows driven as the user does: preview toolbar, print dialog, page setup,
 // header and footer editor, and the release of the print entry.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/util/modMain.h"
 #include "grid/print/FrmSPPrint_HeaderFooter.h"
@@ -715,5 +716,5 @@ void TestPrintWindows::marginTypedAfterClick()
     QCOMPARE(stored("PrintMarginTop"), QStringLiteral("0.7"));
 }
 
-QTEST_MAIN(TestPrintWindows)
+PELMORA_TEST_MAIN(TestPrintWindows)
 #include "tst_printwindows.moc"

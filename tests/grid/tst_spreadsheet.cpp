@@ -1,4 +1,5 @@
 // The grid's sheet: addressing, values, defaults, rows, spans, hidden rows, sort; formulas.
+#include "AppTest.h"
 #include "grid/sheet/SpreadSheet.h"
 #include <QtTest>
 
@@ -573,5 +574,5 @@ void TstSpreadSheet::dataRowCntIgnoresColumnFormulas()
     QCOMPARE(s.DataRowCnt(), 4);
 }
 
-QTEST_MAIN(TstSpreadSheet)
+PELMORA_TEST_MAIN(TstSpreadSheet)
 #include "tst_spreadsheet.moc"

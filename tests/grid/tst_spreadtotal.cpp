@@ -1,4 +1,5 @@
 // Grid design, cell helpers, total rows, the total bar and subtotal rows.
+#include "AppTest.h"
 #include "grid/sheet/fpSpread.h"
 #include <QHeaderView>
 #include "grid/sheet/modSpread60.h"
@@ -472,5 +473,5 @@ void TstSpreadTotal::helpersRefuseBadIndices()
     QCOMPARE(s.CellTypeAt(2, 1), int(Spread::CellTypeEdit));
 }
 
-QTEST_MAIN(TstSpreadTotal)
+PELMORA_TEST_MAIN(TstSpreadTotal)
 #include "tst_spreadtotal.moc"

@@ -1,5 +1,6 @@
 // Every small window of the program as it opens: the control that has the keyboard, the walk
 // of the Tab key through its controls, and the buttons of its title bar.
+#include "AppTest.h"
 #include "FocusWalk.h"
 #include "TestEnv.h"
 #include "tst_printkit.h"
@@ -130,5 +131,5 @@ void TstWindowFocus::opening()
     }
 }
 
-QTEST_MAIN(TstWindowFocus)
+PELMORA_TEST_MAIN(TstWindowFocus)
 #include "tst_windowfocus.moc"

@@ -1,6 +1,7 @@
 // A stored window place or size that does not fit (saved on a larger screen or on a monitor
 // since removed): the list window opens within the main window's client area, whole where it
 // fits, and the settings file keeps the stored value until the user moves or resizes the window.
+#include "AppTest.h"
 #include "BusinessWindows.h"
 #include "MdiHost.h"
 #include "TestEnv.h"
@@ -365,5 +366,5 @@ void TstWindowPlace::dialogNextToAControlNearTheEdge()
     QVERIFY(avail.contains(QRect(dlg.pos(), dlg.frameGeometry().size())));
 }
 
-QTEST_MAIN(TstWindowPlace)
+PELMORA_TEST_MAIN(TstWindowPlace)
 #include "tst_windowplace.moc"

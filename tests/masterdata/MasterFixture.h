@@ -94,14 +94,12 @@ inline QStringList gridRows(const fpSpread *s, int cols = 3)
     return out;
 }
 
-// A program folder, a database and the notice program of one test, under the program's
-// application-wide rules.
+// A program folder, a database and the notice program of one test.
 class Env
 {
 public:
     Env()
     {
-        InstallAppRules(*qApp);
         env = std::make_unique<TestEnv>();
         QVERIFY(env->createDatabase());
         QVERIFY(env->openDatabase());

@@ -2,6 +2,7 @@
 // every kind of box the program makes, the first click into a box whose text the focus has
 // selected keeps it selected, and a further click places the caret. The office dialog's code
 // box, reached by the list's 추가 as the clerk does, is read back from the database.
+#include "AppTest.h"
 #include "MasterFixture.h"
 #include "UserClick.h"
 #include "controls/InputClasses.h"
@@ -197,5 +198,5 @@ void TstBoxSelect::officeCodeByClick()
     QCOMPARE(column("SELECT name FROM office WHERE code = 3"), QStringList{"삼호"});
 }
 
-QTEST_MAIN(TstBoxSelect)
+PELMORA_TEST_MAIN(TstBoxSelect)
 #include "tst_boxselect.moc"

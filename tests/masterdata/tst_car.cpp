@@ -1,6 +1,7 @@
 // The vehicle list and the vehicle dialog, driven as the user does inside a real MDI area on a
 // real database: offices, closed vehicles, searches, automatic and typed codes, editing,
 // moving, deleting, printing and export.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "../grid/xls_read.h"
 #include "BusyWaits.h"
@@ -796,5 +797,5 @@ void TstCar::exportsToExcel()
     QCOMPARE(cell(4, 2).toString(), QString("500원"));
 }
 
-QTEST_MAIN(TstCar)
+PELMORA_TEST_MAIN(TstCar)
 #include "tst_car.moc"

@@ -1,5 +1,6 @@
 // The vehicle selection pop-up: the search an opener runs first, the search-field chooser, the
 // user's own search, choosing, and adding or editing through the vehicle dialog.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "MasterFixture.h"
 #include "grid/list/FrmFindFldList.h"
@@ -314,5 +315,5 @@ void TstCarSel::editing()
     QCOMPARE(boxes.texts(), QStringList{"먼저 그리드에서 수정할 자료를 선택하세요."});
 }
 
-QTEST_MAIN(TstCarSel)
+PELMORA_TEST_MAIN(TstCarSel)
 #include "tst_carsel.moc"

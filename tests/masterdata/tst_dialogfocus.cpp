@@ -1,5 +1,6 @@
 // Where the keyboard is when a master-data window opens, driven as the user opens it: the
 // first keys typed land in the right box and Tab walks the boxes in the order of the window.
+#include "AppTest.h"
 #include "FocusWalk.h"
 #include "MasterFixture.h"
 #include "core/db/DbConnection.h"
@@ -196,5 +197,5 @@ void TstDialogFocus::zipcode()
     QCOMPARE(boxes.texts(), QStringList{});
 }
 
-QTEST_MAIN(TstDialogFocus)
+PELMORA_TEST_MAIN(TstDialogFocus)
 #include "tst_dialogfocus.moc"

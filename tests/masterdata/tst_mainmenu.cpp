@@ -1,5 +1,6 @@
 // The main window's 기초관리 menu and its toolbar open the two lists, each once, as children
 // of its client area.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "MasterFixture.h"
 #include "RealKeys.h"
@@ -213,5 +214,5 @@ void TstMainMenu::searchListsLetKeysThrough()
     delete m.data();
 }
 
-QTEST_MAIN(TstMainMenu)
+PELMORA_TEST_MAIN(TstMainMenu)
 #include "tst_mainmenu.moc"

@@ -1,5 +1,6 @@
 // The vehicle list as drawn: the rows of its search-field combo whole in the box and in the
 // opened list, its red 삭제 button grey while disabled, its office list readable.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "InkProbe.h"
 #include "MasterFixture.h"
@@ -198,5 +199,5 @@ void TstMasterLook::longOfficeNameNotCut()
     QVERIFY(shown);
 }
 
-QTEST_MAIN(TstMasterLook)
+PELMORA_TEST_MAIN(TstMasterLook)
 #include "tst_masterlook.moc"

@@ -1,5 +1,6 @@
 // The office list and the office dialog, driven as the user does inside a real MDI area on a
 // real database: listing, adding, editing, refused input, deleting, printing and export.
+#include "AppTest.h"
 #include "../grid/xls_read.h"
 #include "MasterFixture.h"
 #include "grid/print/cFpPreview.h"
@@ -589,5 +590,5 @@ void TstOffice::exportsToExcel()
     QCOMPARE(cell(3, 2).toString(), QString("비고5"));
 }
 
-QTEST_MAIN(TstOffice)
+PELMORA_TEST_MAIN(TstOffice)
 #include "tst_office.moc"

@@ -1,5 +1,6 @@
 // The page header of a list printed through its window: the office's name, whatever it holds,
 // prints as it stands.
+#include "AppTest.h"
 #include "MasterFixture.h"
 #include "grid/print/cFpPreview.h"
 #include "masterdata/FBCar_admin.h"
@@ -57,5 +58,5 @@ void TstPrintHeader::officeNameAsItStands()
     QVERIFY2(lines.join('\n').contains("0001 서울12가3456 정비"), qPrintable(lines.join('\n')));
 }
 
-QTEST_MAIN(TstPrintHeader)
+PELMORA_TEST_MAIN(TstPrintHeader)
 #include "tst_printheader.moc"

@@ -2,6 +2,7 @@
 // list and ticks a list row; Space with Shift (the input method's Hangul switch where text is
 // typed), Ctrl or Alt does none of it. Keys sent to the real windows of the program, set up as
 // the program sets itself up.
+#include "AppTest.h"
 #include "MasterFixture.h"
 #include "core/util/AppStart.h"
 #include "grid/list/FrmFindFldList.h"
@@ -146,5 +147,5 @@ void TstSpaceKeys::everyKind()
         combo->hidePopup();
 }
 
-QTEST_MAIN(TstSpaceKeys)
+PELMORA_TEST_MAIN(TstSpaceKeys)
 #include "tst_spacekeys.moc"

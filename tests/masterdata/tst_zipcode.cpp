@@ -1,6 +1,7 @@
 // The zip-code lookup over a small zip-code database of its own: the search an opener runs,
 // zip codes digit by digit, towns by the beginning of their name, the user's own search and
 // choice, a missing database and the download of a newer one.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "MasterFixture.h"
 #include "masterdata/frmZipcode.h"
@@ -253,5 +254,5 @@ void TstZipcode::download()
     QVERIFY(QFile::remove(frmZipcode::DatabasePath()));
 }
 
-QTEST_MAIN(TstZipcode)
+PELMORA_TEST_MAIN(TstZipcode)
 #include "tst_zipcode.moc"

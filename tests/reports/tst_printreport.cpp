@@ -1,6 +1,7 @@
 // A report printed through its window as the screen shows it: the merged vehicle column
 // stands once over its rows, without lines inside the run, and again at the top of the next
 // page when the run goes on there. Texts read back with pdftotext, lines from the page picture.
+#include "AppTest.h"
 #include "../grid/tst_printkit.h"
 #include "RptFixture.h"
 #include "TestEnv.h"
@@ -122,5 +123,5 @@ void TstPrintReport::mergedColumnAsOnScreen()
     }
 }
 
-QTEST_MAIN(TstPrintReport)
+PELMORA_TEST_MAIN(TstPrintReport)
 #include "tst_printreport.moc"

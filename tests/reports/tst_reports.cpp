@@ -1,5 +1,6 @@
 // The seven report windows on a real database: the whole grid after F5 (rows, labels,
 // numbers, subtotal and total rows), the filter, the notices, the keys and the print header.
+#include "AppTest.h"
 #include "InkProbe.h"
 #include "RptFixture.h"
 #include "../grid/tst_printkit.h"
@@ -800,5 +801,5 @@ void TstReports::exportOpenerRunsOnItsOwn()
     QCOMPARE(boxes.boxes[1].icon, QString("info"));
 }
 
-QTEST_MAIN(TstReports)
+PELMORA_TEST_MAIN(TstReports)
 #include "tst_reports.moc"

@@ -1,5 +1,6 @@
 // Where the keyboard is when a report window opens, and the walk of the Tab key through its
 // bars.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "FocusWalk.h"
 #include "MdiHost.h"
@@ -183,5 +184,5 @@ void TstRptFocus::openOfficeListKeys()
     QVERIFY(!office->view()->isVisible());
 }
 
-QTEST_MAIN(TstRptFocus)
+PELMORA_TEST_MAIN(TstRptFocus)
 #include "tst_rptfocus.moc"

@@ -1,4 +1,5 @@
 // Report queries and the income/expense merge on a real database, without the windows.
+#include "AppTest.h"
 #include "RptFixture.h"
 #include "TestEnv.h"
 #include "reports/RptQuery.h"
@@ -290,5 +291,5 @@ void TstRptQuery::failedQuery()
     QCOMPARE(got.size(), 4);
 }
 
-QTEST_MAIN(TstRptQuery)
+PELMORA_TEST_MAIN(TstRptQuery)
 #include "tst_rptquery.moc"

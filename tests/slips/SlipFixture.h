@@ -1,8 +1,6 @@
 #pragma once
-// A real database with two offices and their vehicles, shared by the slip tests, under the
-// program's application-wide rules.
+// A real database with two offices and their vehicles, shared by the slip tests.
 #include "TestEnv.h"
-#include "controls/AppRules.h"
 #include "core/db/DbConnection.h"
 #include "core/util/modAreaPart.h"
 #include "core/db/modMDB_Func.h"
@@ -19,7 +17,6 @@ struct SlipFixture
     // Office 1 "본사": 0001, 0002, 0003 (hidden), AB12. Office 2 "지점": 0101. Office 3 "빈곳": none.
     SlipFixture()
     {
-        InstallAppRules(*qApp);
         if (!env.createDatabase() || !env.openDatabase())
             return;
         gConn->exec("INSERT INTO office (code, name) VALUES (1, '본사'), (2, '지점'), (3, '빈곳')");

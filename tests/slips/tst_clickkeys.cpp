@@ -5,6 +5,7 @@
 // put that text there (after a question, after Esc); a drag in a box selects what it covers;
 // a click into a date box puts the caret at its start. Clicks go to the window as the window
 // system sends them, through Qt's own handling of an open pop-up.
+#include "AppTest.h"
 #include "FocusReturn.h"
 #include "MainDesk.h"
 #include "RealKeys.h"
@@ -535,5 +536,5 @@ void TstClickKeys::dateBoxClickCaret()
     QCOMPARE(boxes.texts(), QStringList());
 }
 
-QTEST_MAIN(TstClickKeys)
+PELMORA_TEST_MAIN(TstClickKeys)
 #include "tst_clickkeys.moc"

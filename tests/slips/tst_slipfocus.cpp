@@ -1,6 +1,7 @@
 // Where the keyboard is when a slip window opens from the main window, the walk of the Tab
 // key through its header, and where it is when an entry window and its list hand each other
 // the keyboard: a slip chosen in the list, the list brought forward, the same-date question.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "FocusWalk.h"
 #include "MainDesk.h"
@@ -359,5 +360,5 @@ void TstSlipFocus::sameDateQuestion()
     QVERIFY2(d.gridFocused(w), qPrintable(d.where()));
 }
 
-QTEST_MAIN(TstSlipFocus)
+PELMORA_TEST_MAIN(TstSlipFocus)
 #include "tst_slipfocus.moc"

@@ -1,6 +1,7 @@
 // The slip entry windows worked by the keyboard alone, as office staff enter slips: the arrow
 // keys walk every cell (the locked total column too), Tab leaves the grid, a refused amount
 // says why and stores nothing.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "MdiHost.h"
 #include "SlipFixture.h"
@@ -505,5 +506,5 @@ void TstSlipKeys::lineAtEndOfFullGrid()
     QVERIFY(shown.contains(g->visualRect(g->model()->index(lines, 0))));
 }
 
-QTEST_MAIN(TstSlipKeys)
+PELMORA_TEST_MAIN(TstSlipKeys)
 #include "tst_slipkeys.moc"

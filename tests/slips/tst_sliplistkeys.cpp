@@ -1,6 +1,7 @@
 // The keyboard in the slip windows as the main window holds them: F3 into the list's period
 // and typed dates, the office list opened and left by Tab or a function key, and Alt+letter
 // that is no access key in the entry grid, the database read back.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "EventOrder.h"
 #include "MainDesk.h"
@@ -223,5 +224,5 @@ void TstSlipListKeys::altLetterTypesNothing()
     QTRY_COMPARE(SlipFixture::count("SELECT COUNT(*) FROM " + st.lineTable()), 1LL);
 }
 
-QTEST_MAIN(TstSlipListKeys)
+PELMORA_TEST_MAIN(TstSlipListKeys)
 #include "tst_sliplistkeys.moc"

@@ -1,5 +1,6 @@
 // What the slip windows show the user: a weekday only beside a real date, disabled buttons that
 // look disabled whatever their caption colour, and office lists whose highlighted row reads.
+#include "AppTest.h"
 #include "EventOrder.h"
 #include "InkProbe.h"
 #include "MdiHost.h"
@@ -325,5 +326,5 @@ void TstSlipLook::longOfficeNameNotCut()
         QVERIFY2(qAbs(seen.ink.width() - referenceInk(caption, combo->font()).width()) <= 2, qPrintable(why));
 }
 
-QTEST_MAIN(TstSlipLook)
+PELMORA_TEST_MAIN(TstSlipLook)
 #include "tst_sliplook.moc"

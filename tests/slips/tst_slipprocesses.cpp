@@ -1,6 +1,7 @@
 // Slips saved by several processes on one database file: two processes adding lines to one
 // slip at the same time, and a process killed while it saves. The test executable is its own
 // writer process (started with --slip-writer), so both sides run the program's own saving code.
+#include "controls/AppRules.h"
 #include "SlipFixture.h"
 #include "core/db/DbKey.h"
 #include "slips/modSlipSave.h"
@@ -206,6 +207,7 @@ int main(int argc, char **argv)
         return RunWriter(app.arguments());
     }
     QApplication app(argc, argv);
+    InstallAppRules(app);
     TstSlipProcesses t;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&t, argc, argv);

@@ -1,6 +1,7 @@
 // Storing slips without a window, on a real encrypted database: new slips with their first
 // line, line numbers, cell updates with the total computed by the database, deletes, refused
 // input, failures that roll back and changes made meanwhile on another computer.
+#include "AppTest.h"
 #include "BusyWaits.h"
 #include "SlipFixture.h"
 #include "slips/modSlipSave.h"
@@ -609,5 +610,5 @@ void TstSlipStore::badHeader()
     }
 }
 
-QTEST_MAIN(TstSlipStore)
+PELMORA_TEST_MAIN(TstSlipStore)
 #include "tst_slipstore.moc"

@@ -3,6 +3,7 @@
 // further click places the caret, and F3 stores the cell just typed before the list sums it.
 // The windows run inside the real main window on a real database, read back after each step;
 // clicks go to the widget on top at their point, as the window system sends them.
+#include "AppTest.h"
 #include "FocusReturn.h"
 #include "RealKeys.h"
 #include "SlipFixture.h"
@@ -412,5 +413,5 @@ void TstSlipTyping::findStoresTypedCell()
     QCOMPARE(boxes.texts(), QStringList());
 }
 
-QTEST_MAIN(TstSlipTyping)
+PELMORA_TEST_MAIN(TstSlipTyping)
 #include "tst_sliptyping.moc"

@@ -2,6 +2,7 @@
 // every cell left is in the database at once, refused input leaves the cell and the database
 // as they were, lines and slips are deleted, a slip is found again in its list, printed to PDF
 // and exported to Excel.
+#include "AppTest.h"
 #include "BusyWaits.h"
 #include "EventOrder.h"
 #include "MainDesk.h"
@@ -1134,5 +1135,5 @@ void TstSlipWindows::openedFromMainWindow()
     QCOMPARE(boxes.boxes.size(), 0);
 }
 
-QTEST_MAIN(TstSlipWindows)
+PELMORA_TEST_MAIN(TstSlipWindows)
 #include "tst_slipwindows.moc"

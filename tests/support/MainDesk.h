@@ -1,13 +1,12 @@
 #pragma once
-// The main window after login, on a real database with two offices and their vehicles, the
-// program's application-wide rules installed as main() installs them, every business window
+// The main window after login, on a real database with two offices and their vehicles, every
+// business window
 // registered as the program registers them, and its windows opened as the
 // user opens them. For the tests built as the whole program (tests/CMakeLists.txt).
 #include "../slips/SlipFixture.h"
 #include "BusinessWindows.h"
 #include "EventOrder.h"
 #include "RealKeys.h"
-#include "controls/AppRules.h"
 #include "core/util/AppStart.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/frmMain.h"
@@ -34,7 +33,6 @@ struct MainDesk
     {
         if (!f.ready)
             return false;
-        InstallAppRules(*qApp);
         gDBPath = f.env.home() + "/DBS";
         gDBFile = f.env.dbFile();
         gCSType = 0;

@@ -1,7 +1,6 @@
 #pragma once
 // A main window whose client area holds the windows under test in the program's own child-window
-// frame, opened as the main window opens them, with the program's application-wide rules.
-#include "controls/AppRules.h"
+// frame, opened as the main window opens them.
 #include "core/forms/MdiChild.h"
 #include "core/forms/modFrmCtrl.h"
 #include <QApplication>
@@ -34,7 +33,6 @@ struct MdiHost
     QMdiArea *mdi = new QMdiArea;
     explicit MdiHost(QSize size = QSize(1400, 900))
     {
-        InstallAppRules(*qApp);
         main.setCentralWidget(mdi);
         main.resize(size);
         main.show();

@@ -1,4 +1,5 @@
 // The first-start initialisation run as its own program.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbKey.h"
@@ -147,5 +148,5 @@ void TstInit::twoRunsAtOnceLeaveOneDatabase()
     }
 }
 
-QTEST_MAIN(TstInit)
+PELMORA_TEST_MAIN(TstInit)
 #include "tst_init.moc"

@@ -1,5 +1,6 @@
 // The backup program, run as its own process: consistent online copies that keep the key,
 // also while another process writes, and clear failures that lose nothing.
+#include "controls/AppRules.h"
 #include "TestEnv.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbKey.h"
@@ -229,6 +230,7 @@ int main(int argc, char **argv)
         return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
     QApplication app(argc, argv);
+    InstallAppRules(app);
     TstOxtavin t;
     return QTest::qExec(&t, argc, argv);
 }

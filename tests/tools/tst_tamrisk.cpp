@@ -1,5 +1,6 @@
 // The update manager and its download program: nothing to update without a source, and a
 // downloaded file is stored, never run.
+#include "AppTest.h"
 #include "StandIn.h"
 #include "TestEnv.h"
 #include "platform/RegistryStore.h"
@@ -104,5 +105,5 @@ void TstTamrisk::refusals()
     QVERIFY(!QFileInfo::exists(dir + "/download/" + QFileInfo(fileName).fileName()));
 }
 
-QTEST_MAIN(TstTamrisk)
+PELMORA_TEST_MAIN(TstTamrisk)
 #include "tst_tamrisk.moc"

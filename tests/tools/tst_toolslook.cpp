@@ -1,5 +1,6 @@
 // The boxes of the program and of its outside programs read Korean and carry the program's icon:
 // the set-up every main() runs, then the closing box of a tool and the program's own boxes.
+#include "AppTest.h"
 #include "TestEnv.h"
 #include "core/util/AppStart.h"
 #include "core/util/modCMDialog.h"
@@ -233,5 +234,5 @@ void TstToolsLook::fileDialogsReadKorean()
         QVERIFY2(!t.contains(latin) && hasHangul(t), qPrintable("not Korean: " + t));
 }
 
-QTEST_MAIN(TstToolsLook)
+PELMORA_TEST_MAIN(TstToolsLook)
 #include "tst_toolslook.moc"
