@@ -81,6 +81,8 @@ void MdiChild::setVisible(bool visible)
         showMaximized();
 }
 
+void MdiChild::HoldNotes(bool on) { gStateChanges += on ? 1 : -1; }
+
 bool MdiChild::inFront() const { return windowState() & Qt::WindowActive; }
 
 // A control that holds the keys already keeps them, also in one of its parts (a grid's open cell

@@ -22,6 +22,9 @@ public:
     // A window shown while the one in front is maximised shows maximised too; its normal place
     // is the one the window takes as it is shown.
     void setVisible(bool visible) override;
+    // While on, the moves of the keys are nobody's choice and no window notes them (the main
+    // window being restored from minimised); calls nest.
+    static void HoldNotes(bool on);
 
 signals:
     // The window in front was minimised (its own title button, the one in the menu bar when

@@ -219,6 +219,11 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     m_mdi->viewport()->installEventFilter(this);
     // The order of use, for the child-window keys.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        // What the window system and Qt do while the main window is left or minimised (the area
+        // lets go of its active window, Qt's pick of a control brings another forward) is no
+        // change of the window in front.
+        if (!m_away && !isMinimized())
+            m_front = sub;
         if (!sub)
             return;
         m_used.removeAll(sub);
@@ -581,9 +586,58 @@ void frmMain::closeEvent(QCloseEvent *e)
 
 void frmMain::changeEvent(QEvent *e)
 {
+    if (e->type() == QEvent::WindowStateChange) {
+        const bool wasMinimised = static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized;
+        if (isMinimized() && !wasMinimised)
+            m_away = true;
+        else if (!isMinimized() && wasMinimised)
+            giveBackLater(true);
+    }
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && !isMinimized())
         ReDrawMainBG(this);
+}
+
+bool frmMain::event(QEvent *e)
+{
+    // Before the child-window area, which lets go of the window in front as the main window
+    // is left.
+    if (e->type() == QEvent::WindowDeactivate)
+        m_away = true;
+    else if (e->type() == QEvent::WindowActivate)
+        giveBackLater(false);
+    return QMainWindow::event(e);
+}
+
+
+// The main window is back (restored, or active again after another program or a dialog). Qt
+// gives the keys to the control the main window had, or, when that has gone meanwhile (a grid's
+// cell editor, closed as the program was left), to the first control of any child window, which
+// brings that one forward. Once Qt is done, the window that was in front gets them back: the
+// control it had, the cell with its editor; a control of its own that the program gave them to
+// meanwhile (after a message box) it keeps. The moves Qt makes while the main window is being
+// restored are nobody's choice and are not noted by the child windows.
+void frmMain::giveBackLater(bool restoring)
+{
+    if (!m_away)
+        return;
+    if (restoring)
+        MdiChild::HoldNotes(true);
+    QTimer::singleShot(0, this, [this, restoring] {
+        if (restoring)
+            MdiChild::HoldNotes(false);
+        if (!isActiveWindow() || isMinimized() || QApplication::activeModalWidget())
+            return; // still away: the next activation gives them back
+        m_away = false;
+        auto *front = qobject_cast<MdiChild *>(m_front.data());
+        if (!front || !front->isVisible() || front->isMinimized())
+            return;
+        QWidget *fw = QApplication::focusWidget();
+        QWidget *form = front->widget();
+        if (m_mdi->activeSubWindow() == front && form && fw && form->isAncestorOf(fw) && CanTakeFocus(fw, form))
+            return;
+        front->bringForward();
+    });
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *e)

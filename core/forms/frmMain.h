@@ -50,6 +50,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -58,7 +59,12 @@ private:
     void buildStatusBar();
     void buildWindowKeys();
     void childMinimised(QMdiSubWindow *sub);
+    void giveBackLater(bool restoring);
     QMdiArea *m_mdi;
+    // The child window in front, as the user left it: it gets the keys back when the main window
+    // is back from another window or from minimised (m_away meanwhile).
+    QPointer<QMdiSubWindow> m_front;
+    bool m_away = false;
     // The child windows in the order of their use, the one in front first.
     QList<QPointer<QMdiSubWindow>> m_used;
     bool m_closed = false;

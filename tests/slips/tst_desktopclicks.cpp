@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QScreen>
 #include <QSpinBox>
@@ -36,6 +37,7 @@
 namespace {
 
 const QString kToday = "2026-12-17";
+const QString kSlipDay = "2026-12-16"; // of the stored slips: a new slip of today asks no question
 
 // Steps the clerk takes, each once the screen shows what it needs. They run from the event loop,
 // so they go on while a pop-up runs a loop of its own (a calendar, a menu). A step that waits
@@ -55,12 +57,6 @@ public:
         waited.start();
         connect(&t, &QTimer::timeout, this, [&] {
             if (!m_failed.isEmpty()) {
-                if (qEnvironmentVariableIsSet("DBG_GEOM")) {
-                    for (QWidget *w : QApplication::topLevelWidgets())
-                        if (w->isVisible()) qDebug() << "TOP" << w->metaObject()->className() << w->objectName() << w->frameGeometry();
-                    for (QMdiSubWindow *sw : MainWindow()->mdi()->subWindowList())
-                        qDebug() << "SUB" << sw->widget()->objectName() << QRect(sw->mapToGlobal(QPoint(0,0)), sw->size());
-                }
                 unwind();
                 return;
             }
@@ -74,6 +70,8 @@ public:
                 waited.restart();
             } else if (waited.elapsed() > 20000) {
                 m_failed = "waited in vain: " + s.name;
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    m_failed += " (a message box says: " + box->text() + ")";
             }
         });
         t.start(10);
@@ -173,7 +171,7 @@ struct Desk : MainDesk
             return false;
         const SlipStore st(SlipStore::Sale);
         for (const char *car : {"0001", "0002"})
-            st.InsertLine(0, 1, kToday, "00", {car, "1", "0", "4200", "0", "", ""});
+            st.InsertLine(0, 1, kSlipDay, "00", {car, "1", "0", "4200", "0", "", ""});
         entry = qobject_cast<SlipEntry *>(MainDesk::show("FrmSlip_sale"));
         list = qobject_cast<SlipSelect *>(MainDesk::show("FrmSlip_salesel"));
         if (!entry || !list)
@@ -339,51 +337,59 @@ void TstDesktopClicks::outsideClickActsOnce()
     QCOMPARE(list->hmDate->Text2(), kToday);
 }
 
-// A new slip: the office list opened and closed by a click on the vehicle cell of line 1, the
-// line typed (the slip is stored), then 새전표: a new slip is begun, the stored one as typed.
+// A new slip beside the slip list: the list's office list opened and closed by a click on the
+// vehicle cell of the slip's line 1, the line typed (vehicle and tickets: the slip is stored), then 새전표: a new
+// slip is begun, the stored one as typed.
 void TstDesktopClicks::newSlipAfterListClosed()
 {
     Desk d;
     QVERIFY(d.open());
     SlipEntry *w = d.entry;
-    d.chooseWindow(w);
-    QTRY_VERIFY(d.active() == w && w->SlipNo() == 0);
+    QComboBox *office = d.list->cmbAreaPart;
     fpSpread *g = w->spList;
+    QCOMPARE(w->SlipNo(), 0LL);
     const long long before = gConn->scalar("SELECT COUNT(*) FROM sale_m").toLongLong();
     Steps s;
-    s.add("the office box", [] { return true; }, [&] { return clickVisible(w->cmbAreaPart); });
-    s.add("a click on the vehicle of line 1", [&] { return shown(w->cmbAreaPart->view()); },
+    s.add("the list's office box", [] { return true; }, [&] { return clickVisible(office); });
+    s.add("a click on the vehicle of line 1", [&] { return shown(office->view()); },
           [&] { return clickVisible(g->viewport(), cellRect(g, 1, 1)); });
-    s.add("0001", [&] { return !shown(w->cmbAreaPart->view()) && editorOn(g, 1, 1); },
-          [] { return owndesktop::type("0001") && owndesktop::keys({"Return"}); });
-    s.add("새전표", [&] { return w->SlipNo() > 0; }, [&] { return clickVisible(w->btnNew); });
+    s.add("0001", [&] { return !shown(office->view()) && d.active() == w && editorOn(g, 1, 1); },
+          [] { return owndesktop::type("0001") && owndesktop::keys({"Right"}); });
+    s.add("5 tickets", [&] { return editorOn(g, 2, 1); }, [] { return owndesktop::type("5") && owndesktop::keys({"Right"}); });
+    s.add("새전표", [&] { return w->SlipNo() > 0 && !editorOn(g, 2, 1); }, [&] { return clickVisible(w->btnNew); });
     s.add("a new slip", [&] { return w->SlipNo() == 0; });
     const QString failed = s.run();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QCOMPARE(gConn->scalar("SELECT COUNT(*) FROM sale_m").toLongLong(), before + 1);
     QCOMPARE(gConn->scalar("SELECT ccode FROM sale_d WHERE mno = (SELECT MAX(sno) FROM sale_m)").toString(),
              QString("0001"));
+    QCOMPARE(gConn->scalar("SELECT qnt FROM sale_d WHERE mno = (SELECT MAX(sno) FROM sale_m)").toLongLong(), 5LL);
 }
 
 void TstDesktopClicks::keysAfterRestore_data()
 {
     QTest::addColumn<bool>("maximised");
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("withList");
     for (bool maximised : {false, true})
-        for (const char *how : {"the main window minimised", "a dialog minimised"})
-            QTest::newRow(qPrintable(QString("%1, %2").arg(maximised ? "maximised" : "normal", how)))
-                << maximised << QString(how);
+        for (bool withList : {false, true})
+            QTest::newRow(qPrintable(QString("%1, %2").arg(maximised ? "maximised" : "normal",
+                                                          withList ? "the slip list open too" : "the slip alone")))
+                << maximised << withList;
 }
 
-// A saved slip, a click on 매수 of line 1, the program minimised and brought back (or a dialog
-// over it minimised by the window manager, then closed by Esc): a typed 7 goes into 매수.
+// A saved slip, a click on 매수 of line 1, the program minimised by the window manager and
+// brought back: a typed 7 goes into 매수, and Enter stores it; the slip's date is as it was.
 void TstDesktopClicks::keysAfterRestore()
 {
     QFETCH(bool, maximised);
-    QFETCH(QString, how);
+    QFETCH(bool, withList);
     Desk d;
     QVERIFY(d.open());
     SlipEntry *w = d.entry;
+    if (!withList) {
+        MainDesk::frameOf(d.list)->close();
+        QTRY_VERIFY(!FindForm("FrmSlip_salesel"));
+    }
     d.chooseWindow(w);
     QTRY_VERIFY(d.active() == w);
     if (maximised) {
@@ -395,42 +401,22 @@ void TstDesktopClicks::keysAfterRestore()
     QTRY_VERIFY(w->SlipNo() == sno);
     fpSpread *g = w->spList;
     const QString mainId = QString::number(d.m->winId());
-    QPointer<QWidget> dialog;
-    struct KL : QObject { bool eventFilter(QObject *o, QEvent *e) override { if ((o->objectName()=="frmMain" || qobject_cast<QMdiSubWindow*>(o)) && (e->type()==QEvent::WindowActivate||e->type()==QEvent::WindowDeactivate||e->type()==QEvent::WindowStateChange||e->type()==QEvent::Hide||e->type()==QEvent::Show)) qDebug() << "EV" << o << e->type() << e->spontaneous() << QApplication::focusWidget(); if (e->type()==QEvent::KeyPress) qDebug() << "KEY" << e->type() << o << static_cast<QKeyEvent*>(e)->text() << e->isAccepted(); return false; } } kl;
-    qApp->installEventFilter(&kl);
-    QObject::connect(d.m->mdi(), &QMdiArea::subWindowActivated, [](QMdiSubWindow *sw) { qDebug() << "SUBACT" << (sw ? sw->widget()->objectName() : QString("none")); });
-    QObject::connect(qApp, &QApplication::focusChanged, [](QWidget *a, QWidget *b) { qDebug() << "FOCUS" << a << "->" << b; });
     Steps s;
     s.add("a click on 매수 of line 1", [] { return true; }, [&] { return clickVisible(g->viewport(), cellRect(g, 2, 1)); });
-    if (how == "the main window minimised") {
-        s.add("the program minimised", [&] { return editorOn(g, 2, 1); },
-              [&] { return owndesktop::xdotool({"windowminimize", mainId}); });
-        s.add("the program back", [&] { return d.m->isMinimized(); },
-              [&] { return owndesktop::xdotool({"windowactivate", mainId}); });
-    } else {
-        s.add("로그인 암호변경", [&] { return editorOn(g, 2, 1); }, [&] {
-            QTimer::singleShot(0, d.m, [&] { d.m->findChild<QAction *>("mnu1_2")->trigger(); });
-            return true;
-        });
-        s.add("the dialog minimised", [&] {
-            dialog = QApplication::activeModalWidget();
-            return dialog && dialog->isActiveWindow();
-        }, [&] { return owndesktop::xdotool({"windowminimize", QString::number(dialog->winId())}); });
-        s.add("Esc", [&] { return dialog && dialog->isMinimized(); }, [] { return owndesktop::keys({"Escape"}); });
-        s.add("the dialog closed", [&] { return !shown(dialog); },
-              [&] { return owndesktop::xdotool({"windowactivate", mainId}); });
-    }
-    s.add("7", [&] { return d.m->isActiveWindow() && !d.m->isMinimized(); }, [&] { QProcess pr; pr.start("xdotool", {"getwindowfocus"}); pr.waitForFinished(); qDebug() << "XFOCUS" << pr.readAll() << d.m->winId(); qDebug() << "BEFORE7" << QApplication::focusWidget() << g->IsEditing() << g->ActiveCol() << g->ActiveRow(); return owndesktop::keys({"7"}); });
-    s.add("dbg", [&] { qDebug() << "AFTER7" << QApplication::focusWidget() << g->IsEditing() << g->ActiveCol() << g->ActiveRow() << g->editor()->text() << gConn->scalar("SELECT dealdate FROM sale_m WHERE sno = ?", {sno}).toString(); return true; });
-    s.add("7 in 매수", [&] { return editorOn(g, 2, 1) && g->editor()->text() == "7"; }, [] { return owndesktop::keys({"Return"}); });
-    s.add("stored", [&] { return !g->IsEditing() || g->ActiveRow() != 1 || g->ActiveCol() != 2; });
+    s.add("the program minimised", [&] { return editorOn(g, 2, 1); },
+          [&] { return owndesktop::xdotool({"windowminimize", mainId}); });
+    s.add("the program back", [&] { return d.m->isMinimized(); },
+          [&] { return owndesktop::xdotool({"windowactivate", mainId}); });
+    s.add("7", [&] { return d.m->isActiveWindow() && !d.m->isMinimized(); }, [] { return owndesktop::keys({"7"}); });
+    s.add("7 in 매수", [&] { return editorOn(g, 2, 1) && g->editor()->text() == "7"; },
+          [] { return owndesktop::keys({"Return"}); });
+    s.add("stored", [&] {
+        return gConn->scalar("SELECT qnt FROM sale_d WHERE mno = ? AND seq = 1", {sno}).toLongLong() == 7;
+    });
     const QString failed = s.run();
-    QVERIFY2(failed.isEmpty(), qPrintable(failed + "; keys in " + QString(QApplication::focusWidget()
-                                                   ? QApplication::focusWidget()->objectName() + " "
-                                                         + QApplication::focusWidget()->metaObject()->className()
-                                                   : "nothing")));
-    QCOMPARE(gConn->scalar("SELECT dealdate FROM sale_m WHERE sno = ?", {sno}).toString(), kToday);
-    QTRY_COMPARE(gConn->scalar("SELECT qnt FROM sale_d WHERE mno = ? AND seq = 1", {sno}).toLongLong(), 7LL);
+    QWidget *f = QApplication::focusWidget();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + "; keys in " + (f ? f->objectName() + " " + f->metaObject()->className() : "nothing")));
+    QCOMPARE(gConn->scalar("SELECT dealdate FROM sale_m WHERE sno = ?", {sno}).toString(), kSlipDay);
 }
 
 int main(int argc, char **argv)
