@@ -4,6 +4,7 @@
 #include "controls/ValidationGate.h"
 #include "controls/VXCommon.h"
 #include "core/forms/modFrmCtrl.h"
+#include "core/forms/NoComposition.h"
 #include "core/util/modMsgBox.h"
 #include <QApplication>
 #include <QClipboard>
@@ -153,7 +154,7 @@ DateBox::DateBox(bool framedWithSpinner, QWidget *parent) : QWidget(parent), m_f
     m_box->setAcceptDrops(false);
     m_box->setDragEnabled(false);
     m_box->setFocusPolicy(Qt::StrongFocus);
-    m_box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    NoComposition::Attach(m_box);
     applyColour(m_backColor);
 
     if (m_framed) {

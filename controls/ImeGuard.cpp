@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QPointer>
 
 namespace {
@@ -66,14 +67,16 @@ private:
     // finishes and resets the composition, so the first letter is lost; with widgets in cells
     // the finished text even comes back to the view, which opens the editor again, endlessly.
     // Here the view opens the editor, the editor takes the focus with the composition still
-    // open and gets the text, and the composition goes on in the editor.
+    // open and gets the text, and the composition goes on in the editor. The text goes only
+    // down, to a widget inside the view, never back to the view: a cell that opened no editor
+    // (or whose widget took no focus) leaves it with the view, and it cannot go round.
     bool toCellEditor(QObject *o, QInputMethodEvent *e)
     {
         auto *view = qobject_cast<QAbstractItemView *>(o);
         if (!view || m_opening || !view->hasFocus() || (e->commitString().isEmpty() && e->preeditString().isEmpty()))
             return false;
         const QModelIndex cell = view->currentIndex();
-        if (!cell.isValid())
+        if (!cell.isValid() || !takesInputMethod(view))
             return false;
         if (QWidget *w = view->indexWidget(cell)) {
             if (!w->testAttribute(Qt::WA_InputMethodEnabled))
@@ -88,10 +91,18 @@ private:
             m_opening = nullptr;
         }
         QWidget *editor = QApplication::focusWidget();
-        if (!editor || !view->isAncestorOf(editor))
+        if (!editor || editor == view || !view->isAncestorOf(editor))
             return false;
         QCoreApplication::sendEvent(editor, e);
         return true;
+    }
+
+    // A view on a cell that takes no composition (a number cell) keeps the text it is sent.
+    static bool takesInputMethod(QAbstractItemView *view)
+    {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(view, &query);
+        return query.value(Qt::ImEnabled).toBool();
     }
 
     bool inputMethod(QObject *o, QInputMethodEvent *e)

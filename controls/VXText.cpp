@@ -3,13 +3,12 @@
 #include "controls/ValidationGate.h"
 #include "controls/VXCommon.h"
 #include "core/forms/modFrmCtrl.h"
+#include "core/forms/NoComposition.h"
 #include "core/util/modMsgBox.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,15 +25,6 @@ public:
     TextBox(VXText *owner) : QLineEdit(owner), m_owner(owner) {}
     void baseKeyPress(QKeyEvent *e) { QLineEdit::keyPressEvent(e); }
     void baseInputMethod(QInputMethodEvent *e) { QLineEdit::inputMethodEvent(e); }
-    using QLineEdit::inputMethodQuery;
-    // A box for Latin letters keeps the input method away: the keys arrive as typed, whatever
-    // mode the input method is in, and that mode is untouched for the next box.
-    QVariant inputMethodQuery(Qt::InputMethodQuery q) const override
-    {
-        if (q == Qt::ImEnabled && m_owner->IMEMode() == VXText::ImeLatin)
-            return false;
-        return QLineEdit::inputMethodQuery(q);
-    }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override { m_owner->boxKeyPress(e); }
@@ -92,6 +82,10 @@ VXText::VXText(QWidget *parent) : QWidget(parent), m_box(new TextBox(this))
     m_ownBack = palette().color(QPalette::Window);
     setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_box);
+    // A box for Latin letters, or of a class that admits no Hangul (numbers, times...), keeps the
+    // input method away: the keys arrive as typed whatever mode the input method is in, and
+    // that mode is untouched for the next box.
+    NoComposition::Attach(m_box, [this] { return m_imeMode == ImeLatin || !CharPasses(m_acceptType, U'가'); });
     SelectAllOnFocus(m_box);
     connect(m_box, &QLineEdit::textChanged, this, &VXText::onChange);
     ValidationGate::watch(this, {[this] {
@@ -171,6 +165,7 @@ void VXText::setConvertCase(int v)
 void VXText::setAcceptType(int v)
 {
     m_acceptType = v;
+    NoComposition::Changed(m_box);
     report("AcceptType");
 }
 
@@ -203,8 +198,7 @@ void VXText::setIMEMode(int v)
 {
     m_imeMode = v;
     m_box->setInputMethodHints(v == ImeLatin ? Qt::ImhPreferLatin : Qt::ImhNone);
-    if (m_box->hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+    NoComposition::Changed(m_box);
     report("IMEMode");
 }
 
@@ -586,10 +580,6 @@ void VXText::boxInputMethod(QInputMethodEvent *e)
     if (!e->commitString().isEmpty() && !Locked()) {
         const QList<uint> chars = e->commitString().toUcs4();
         for (uint c : chars) {
-            // A box for Latin letters keeps the input method away, but the text it commits after
-            // the focus has moved here still arrives: Hangul never belongs to this box.
-            if (m_imeMode == ImeLatin && QChar::script(c) == QChar::Script_Hangul)
-                continue;
             int ascii = int(c);
             emit KeyPress(ascii);
             if (!CharPasses(m_acceptType, ascii)) {

@@ -1,5 +1,6 @@
 #include "grid/print/FrmSPPrint_PageSetup.h"
 #include "core/forms/modFrmCtrl.h"
+#include "core/forms/NoComposition.h"
 #include "core/util/modMsgBox.h"
 #include "grid/print/FrmSPPrint_HeaderFooter.h"
 #include "grid/print/PrintSource.h"
@@ -62,6 +63,7 @@ FrmSPPrint_PageSetup::FrmSPPrint_PageSetup(QWidget *parent) : QDialog(parent)
         m_margin[i] = new QLineEdit(margins);
         m_margin[i]->setInputMask(QStringLiteral("0.00;_"));
         m_margin[i]->setMaxLength(4);
+        NoComposition::Attach(m_margin[i]);
         m_margin[i]->setMaximumWidth(60);
         m_margin[i]->installEventFilter(this);
         SelectAllOnFocus(m_margin[i]);

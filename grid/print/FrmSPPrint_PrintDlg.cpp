@@ -1,5 +1,6 @@
 #include "grid/print/FrmSPPrint_PrintDlg.h"
 #include "core/forms/modFrmCtrl.h"
+#include "core/forms/NoComposition.h"
 #include "core/util/modMsgBox.h"
 #include "grid/print/FrmSPPrint_PageSetup.h"
 #include "grid/print/PrintQueue.h"
@@ -91,6 +92,7 @@ FrmSPPrint_PrintDlg::FrmSPPrint_PrintDlg(QWidget *parent) : QDialog(parent)
         m_text[i]->setAlignment(Qt::AlignRight);
         m_text[i]->setEnabled(false);
         m_text[i]->setMaximumWidth(48);
+        NoComposition::Attach(m_text[i]);
         m_text[i]->installEventFilter(this);
         SelectAllOnFocus(m_text[i]);
     }

@@ -1,6 +1,7 @@
 #include "grid/sheet/fpSpread.h"
 #include "core/forms/ClickSelect.h"
 #include "core/forms/modFrmCtrl.h"
+#include "core/forms/NoComposition.h"
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -264,6 +265,8 @@ fpSpread::fpSpread(QWidget *parent) : QTableView(parent)
         corner->installEventFilter(this);
     }
     viewport()->setMouseTracking(false);
+    // The grid on a number cell, and the editor of one, take no Hangul: its keys are digits.
+    NoComposition::Attach(this, [this] { return !takesComposition(ActiveCol(), ActiveRow()); });
     applyLayout();
 }
 
@@ -345,6 +348,7 @@ void fpSpread::syncCurrent()
         selectionModel()->clearSelection();
     }
     m_syncing = false;
+    NoComposition::Changed(this);
 }
 
 void fpSpread::sheetCellsChanged(int c1, int r1, int c2, int r2)
@@ -474,6 +478,8 @@ void fpSpread::SetEditMode(bool on)
     }
 }
 
+bool fpSpread::takesComposition(int col, int row) const { return CellTypeAt(col, row) != Spread::CellTypeNumber; }
+
 bool fpSpread::canEdit(int col, int row) const
 {
     if (!validCell(col, row) || IsRowHidden(row) || IsColHidden(col)) return false;
@@ -506,6 +512,7 @@ void fpSpread::openEditor(const QString *replaceWith)
         m_editor->hide();
         m_editor->installEventFilter(this);
         ClickSelect::Attach(m_editor, ClickSelect::ByOwner);
+        NoComposition::Attach(m_editor, [this] { return !takesComposition(m_editCol, m_editRow); });
         connect(m_editor, &QLineEdit::textEdited, this, [this](const QString &t) {
             if (t.contains(QChar(0))) {
                 // A NUL (pasted or from an input method) never goes into a cell.
@@ -539,6 +546,7 @@ void fpSpread::openEditor(const QString *replaceWith)
     if (hasFocus() || QApplication::focusWidget() == nullptr || isAncestorOf(QApplication::focusWidget()))
         m_editor->setFocus();
     if (selects) m_editor->selectAll();
+    NoComposition::Changed(m_editor);
     viewport()->update();
     emit EditMode(c, r, 1, false);
     if (replaceWith) emit EditChange(c, r);
@@ -742,7 +750,8 @@ bool fpSpread::handleKey(QKeyEvent *e, bool fromEditor)
         return true;
     }
     if (isChar && text[0] != QLatin1Char('\r') && canEdit(ActiveCol(), ActiveRow())) {
-        openEditor(&text);
+        // A key the cell would refuse opens no editor either.
+        if (!refusedKey(e, ActiveCol(), ActiveRow())) openEditor(&text);
         return true;
     }
     return false;
@@ -782,7 +791,7 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
             auto *ke = static_cast<QKeyEvent *>(e);
             m_passedEvent = nullptr;
             if (handleKey(ke, true)) return true;
-            if (refusedKey(ke)) return true;
+            if (refusedKey(ke, m_editCol, m_editRow)) return true;
             m_passedEvent = ke;
             return false;
         }
@@ -998,12 +1007,12 @@ int fpSpread::rowHeaderWidthPx() const
     return std::max(design, fm.horizontalAdvance(DisplayText(0, n)) + 8);
 }
 
-bool fpSpread::refusedKey(const QKeyEvent *e) const
+bool fpSpread::refusedKey(const QKeyEvent *e, int col, int row) const
 {
     const QString t = e->text();
     if (t.isEmpty() || !t[0].isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
-    const SpreadCellFormat f = FormatAt(m_editCol, m_editRow);
+    const SpreadCellFormat f = FormatAt(col, row);
     if (f.cellType != Spread::CellTypeNumber) return false;
     // A number cell takes digits, signs and separators as typed; a pasted text is checked when
     // the cell is left.

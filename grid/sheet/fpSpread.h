@@ -43,7 +43,8 @@
 // with EditModeReplace the first typed key replaces its text, also after a click on the cell
 // the editor already stands on (a further click there places the caret); Enter/F2... do not
 // start editing; a double click edits with the caret at the end. A number cell's keys are digits,
-// "-", "+", "." (with decimals) and ","; a pasted text goes in as it is and is checked when the
+// "-", "+", "." (with decimals) and ",", whatever mode an input method is in (it composes nothing
+// there); a pasted text goes in as it is and is checked when the
 // cell is left: a refused text keeps the old value (with a beep unless NoBeep) and raises
 // TextRefused. A NUL never goes into a cell.
 #include "core/forms/modFormIni.h"
@@ -163,7 +164,9 @@ private:
     void placeEditor();
     void headerClicked(int col);
     void leaveByTab(bool forward);
-    bool refusedKey(const QKeyEvent *e) const;
+    bool refusedKey(const QKeyEvent *e, int col, int row) const;
+    // Whether a cell takes an input method's composition (a number cell does not).
+    bool takesComposition(int col, int row) const;
     void gridMouseDown(QWidget *from, QMouseEvent *e);
     void endWidthDrag();
     bool showsNumber(int c, int r) const;

@@ -4,8 +4,9 @@
 // leaves that syllable once, in the box where it was typed, also when the save that the click
 // starts waits for another computer; a box for Latin letters takes Latin letters while
 // the input method is in Hangul mode, and the next box is in Hangul mode again. A table, list,
-// tree or grid cell takes Hangul from its first letter. The calendar of a date box closes on a
-// click outside it and takes no typed year.
+// tree or grid cell takes Hangul from its first letter. A box or cell for numbers or a date takes
+// no Hangul at all: what is typed there is a digit or nothing. The calendar of a date box closes
+// on a click outside it and takes no typed year.
 #include "../masterdata/MasterFixture.h"
 #include "../slips/SlipFixture.h"
 #include "BusyWaits.h"
@@ -13,7 +14,10 @@
 #include "controls/AppRules.h"
 #include "controls/DateBox.h"
 #include "controls/FrmCalendar.h"
+#include "controls/FrmEasyDate.h"
+#include "controls/InputClasses.h"
 #include "controls/VXDate.h"
+#include "controls/VXTerm.h"
 #include "controls/VXText.h"
 #include "platform/ChameleonButton.h"
 #include "platform/RegistryStore.h"
@@ -150,6 +154,37 @@ void letLateCopyPass(const ImeLog &log, const QString &syllable)
     QVERIFY(eventorder::runQueued());
 }
 
+// Any Hangul the input method gave a widget, composing or committed.
+bool anyHangul(const ImeLog &log)
+{
+    for (const QString &t : log.trace)
+        for (const QChar c : t)
+            if (c.script() == QChar::Script_Hangul)
+                return true;
+    return false;
+}
+
+// A stored slip of office 1 with one whole line of vehicle 0001.
+long long storedSlip(bool sale)
+{
+    const SlipStore st(sale ? SlipStore::Sale : SlipStore::Expense);
+    return st.InsertLine(0, 1, "2026-12-17", "00", sale ? QStringList{"0001", "3", "1000", "2000", "300", "", "야간"}
+                                                       : QStringList{"0001", "통행료", "12500"}).sno;
+}
+
+// A table whose cells take typed text but open their editor only on a double click.
+class DoubleClickTable : public QTableWidget
+{
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        return trigger == DoubleClicked && QTableWidget::edit(index, trigger, event);
+    }
+};
+
 } // namespace
 
 class TstIme : public QObject
@@ -170,6 +205,12 @@ private slots:
     void editableViews();
     void calendarDropDown_data();
     void calendarDropDown();
+    void noComposition_data();
+    void noComposition();
+    void handedOnOnce_data();
+    void handedOnOnce();
+    // Last: before the rule it left the input method in Latin mode.
+    void shiftSpaceInNumberCell();
 };
 
 void TstIme::initTestCase()
@@ -581,6 +622,229 @@ void TstIme::calendarDropDown()
         QTRY_COMPARE(below->text(), QString("9"));
         QCOMPARE(d->Text(), date);
     }
+}
+
+void TstIme::noComposition_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("col");       // a slip's grid column, or which box of a pair
+    QTest::addColumn<QString>("field"); // the slip line's column read back
+    QTest::addColumn<QString>("digit"); // typed after 식대
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("trip slip 매수") << "trip" << 2 << "qnt" << "7" << "7";
+    QTest::newRow("trip slip 회수권금액") << "trip" << 3 << "hesu" << "7" << "7";
+    QTest::newRow("trip slip 카드금액") << "trip" << 4 << "card" << "7" << "7";
+    QTest::newRow("trip slip 현금금액") << "trip" << 5 << "cash" << "7" << "7";
+    QTest::newRow("expense slip 금액") << "expense" << 3 << "total" << "7" << "7";
+    QTest::newRow("trip slip 비고 takes Hangul") << "trip" << 7 << "bigo" << "7" << "식대7";
+    QTest::newRow("expense slip 적요 takes Hangul") << "expense" << 2 << "remarks" << "7" << "식대7";
+    QTest::newRow("slip's date box") << "slip date" << 0 << "" << "1" << "1026-12-17";
+    QTest::newRow("date box") << "date" << 0 << "" << "1" << "1026-12-17";
+    QTest::newRow("period box, start") << "period" << 0 << "" << "1" << "1026-12-17";
+    QTest::newRow("period box, end") << "period" << 1 << "" << "1" << "1026-12-17";
+    QTest::newRow("period picker, start") << "picker" << 0 << "" << "1" << "1026-12-17";
+    QTest::newRow("period picker, end") << "picker" << 1 << "" << "1" << "1026-12-17";
+    QTest::newRow("number box") << "number" << 0 << "" << "1" << "1";
+}
+
+// With the input method in Hangul mode, 식대 (t l r e o) and then a digit typed into a box or
+// grid cell for numbers or a date: the input method composes nothing there, the digit alone is
+// kept (a slip line stores it) and no message comes up. A text cell composes 식대 from its first
+// letter and keeps the digit after it.
+void TstIme::noComposition()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, col);
+    QFETCH(QString, field);
+    QFETCH(QString, digit);
+    QFETCH(QString, stored);
+    const bool slip = kind == "trip" || kind == "expense" || kind == "slip date";
+    SlipFixture f;
+    QVERIFY(f.ready);
+    std::unique_ptr<QWidget> window;
+    QLineEdit *box = nullptr;
+    fpSpread *grid = nullptr;
+    std::function<QString()> kept;
+    if (slip) {
+        const bool sale = kind != "expense";
+        const long long sno = storedSlip(sale);
+        QVERIFY(sno > 0);
+        SlipEntry *w = sale ? static_cast<SlipEntry *>(new FrmSlip_sale) : new FrmSlip_exp;
+        window.reset(w);
+        showActive(w);
+        w->DispData(sno);
+        if (kind == "slip date") {
+            // A saved slip stores its date as soon as the box holds a whole one.
+            box = w->hdField->dateBox()->box();
+            kept = [] { return gConn->scalar("SELECT dealdate FROM sale_m").toString(); };
+        } else {
+            grid = w->spList;
+            const QString sql = "SELECT " + field + " FROM " + (sale ? "sale_d" : "expense_d") + " WHERE seq = 1";
+            kept = [sql] { return gConn->scalar(sql).toString(); };
+        }
+    } else if (kind == "picker") {
+        auto *p = new FrmEasyDate;
+        window.reset(p);
+        box = p->meDate(col)->box();
+    } else {
+        window = std::make_unique<QWidget>();
+        auto *lay = new QVBoxLayout(window.get());
+        if (kind == "date") {
+            auto *d = new VXDate;
+            lay->addWidget(d);
+            box = d->dateBox()->box();
+        } else if (kind == "period") {
+            auto *t = new VXTerm;
+            lay->addWidget(t);
+            box = t->meDate(col)->box();
+        } else {
+            auto *t = new VXText;
+            t->setAcceptType(AcceptNumber);
+            lay->addWidget(t);
+            box = t->txtBox();
+        }
+        window->resize(400, 100);
+    }
+    if (!slip) {
+        showActive(window.get());
+        if (kind != "number")
+            static_cast<DateBox *>(box->parentWidget())->setBoxText("2026-12-17");
+        kept = [box] { return box->text(); };
+    }
+    // A slip window left open would save into the next row's database.
+    const auto closing = qScopeGuard([&window] { window->close(); });
+    BoxAnswerer boxes;
+    if (grid) {
+        clickAt(grid->viewport(), grid->visualRect(grid->model()->index(0, col - 1)).center());
+        QTRY_VERIFY(grid->editor() && grid->editor()->hasFocus() && grid->ActiveCol() == col && grid->ActiveRow() == 1);
+    } else {
+        clickInto(box);
+        QTRY_VERIFY(box->hasFocus());
+        // The box may have had the focus before the click, which then placed the caret.
+        pressKey("Home");
+    }
+    ImeLog log;
+    typeKeys("tlreo");
+    typeKeys(digit);
+    if (grid)
+        pressKey("Return");
+    QTRY_COMPARE(kept(), stored);
+    QVERIFY(eventorder::runQueued());
+    QCOMPARE(kept(), stored);
+    const bool text = stored.startsWith("식대");
+    QVERIFY2(anyHangul(log) == text, qPrintable(log.trace.join(' ')));
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
+}
+
+void TstIme::handedOnOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("cell opening its editor on a double click") << "double click";
+    QTest::newRow("cell holding a disabled box") << "disabled box";
+    QTest::newRow("period picker beside a grid") << "picker";
+}
+
+// Hangul typed on a table whose cell opens no editor for it, or into the period picker's date
+// box, then two clicks on a cell of the grid: the program goes on (text handed on to the
+// widget it came from once sent it round endlessly, to a crash), the syllables are nowhere,
+// the cells keep their text and the date box its date.
+void TstIme::handedOnOnce()
+{
+    QFETCH(QString, kind);
+    QWidget w;
+    auto *lay = new QVBoxLayout(&w);
+    QAbstractItemView *view = nullptr;
+    fpSpread *grid = nullptr;
+    if (kind == "picker") {
+        view = grid = new fpSpread;
+        grid->SetMaxCols(1);
+        grid->SetMaxRows(2);
+        for (int r = 1; r <= 2; ++r)
+            grid->SetText(1, r, QString("row %1").arg(r));
+    } else {
+        auto *t = kind == "double click" ? new DoubleClickTable(2, 1) : new QTableWidget(2, 1);
+        for (int r = 0; r < 2; ++r)
+            t->setItem(r, 0, new QTableWidgetItem(QString("row %1").arg(r + 1)));
+        t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+        if (kind == "disabled box") {
+            auto *b = new QLineEdit("row 1");
+            b->setEnabled(false);
+            t->setIndexWidget(t->model()->index(0, 0), b);
+        }
+        view = t;
+    }
+    lay->addWidget(view);
+    w.resize(300, 200);
+    w.move(20, 20);
+    showActive(&w);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTRY_VERIFY(view->hasFocus());
+    ImeLog log;
+    Received atView(view);
+    std::unique_ptr<FrmEasyDate> picker;
+    QLineEdit *dateBox = nullptr;
+    if (kind == "picker") {
+        picker = std::make_unique<FrmEasyDate>();
+        picker->meDate(0)->setBoxText("2026-12-17");
+        picker->move(w.frameGeometry().right() + 40, 20);
+        showActive(picker.get());
+        dateBox = picker->meDate(0)->box();
+        clickInto(dateBox);
+        QTRY_VERIFY(dateBox->hasFocus());
+        typeKeys("sngm");
+        QTRY_VERIFY(dateBox->text() == "2026-12-17" && dateBox->cursorPosition() == 0);
+    } else {
+        typeKeys("qhstk");
+        QTRY_VERIFY2(log.preeditOf(view) == QString("사"), qPrintable(log.trace.join(' ')));
+    }
+    const QPoint cell = view->visualRect(view->model()->index(1, 0)).center();
+    clickAt(view->viewport(), cell);
+    clickAt(view->viewport(), cell);
+    if (dateBox) {
+        // What the picker does with the clicks is its own; the date box kept its date.
+        QVERIFY(eventorder::runQueued());
+        QCOMPARE(dateBox->text(), QString("2026-12-17"));
+        QVERIFY2(!anyHangul(log), qPrintable(log.trace.join(' ')));
+    } else {
+        QTRY_VERIFY(view->currentIndex() == view->model()->index(1, 0));
+        QVERIFY(eventorder::runQueued());
+    }
+    // Each syllable reached the view at most once.
+    QStringList once = atView.commits;
+    once.removeDuplicates();
+    QCOMPARE(atView.commits, once);
+    QCOMPARE(view->model()->index(0, 0).data().toString(), QString("row 1"));
+    QCOMPARE(view->model()->index(1, 0).data().toString(), QString("row 2"));
+}
+
+// Shift+Space, the input method's Hangul switch, in a number cell switches nothing: the cell
+// keeps the digit typed after it, and the note typed next is Hangul.
+void TstIme::shiftSpaceInNumberCell()
+{
+    SlipFixture f;
+    QVERIFY(f.ready);
+    const long long sno = storedSlip(true);
+    QVERIFY(sno > 0);
+    FrmSlip_sale w;
+    showActive(&w);
+    w.DispData(sno);
+    fpSpread *g = w.spList;
+    auto cell = [g](int col) { return g->visualRect(g->model()->index(0, col - 1)).center(); };
+    BoxAnswerer boxes;
+    clickAt(g->viewport(), cell(4));
+    QTRY_VERIFY(g->editor() && g->editor()->hasFocus() && g->ActiveCol() == 4);
+    pressKey("shift+space");
+    typeKeys("7");
+    pressKey("Return");
+    auto line = [] { return MasterFixture::column("SELECT card || '|' || bigo FROM sale_d"); };
+    QTRY_COMPARE(line(), QStringList{"7|야간"});
+    clickAt(g->viewport(), cell(7));
+    QTRY_VERIFY(g->editor() && g->editor()->hasFocus() && g->ActiveCol() == 7);
+    typeKeys("tlreo");
+    pressKey("Return");
+    QTRY_COMPARE(line(), QStringList{"7|식대"});
+    QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
 }
 
 // The test needs a desktop of its own: unless it already runs on one, it starts itself again
