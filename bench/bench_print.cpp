@@ -5,6 +5,7 @@
 // Usage: bench_print <folder made by gen_database>; CUPS_SERVER names a print service whose
 // default queue takes the jobs (bench_print.sh starts one of its own).
 #include "BenchDb.h"
+#include "controls/AppRules.h"
 #include "core/db/DbKey.h"
 #include "core/db/modMDB_Func.h"
 #include "core/util/modAreaPart.h"
@@ -19,7 +20,6 @@
 #include "reports/FrmRPT_car1.h"
 #include <QApplication>
 #include <QBuffer>
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,6 +113,8 @@ bool inMemoryFirst(const PrintSource &src, const PrintProps &props, QPrinter &pr
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The program's look sets the fonts and so the rows a page holds: without it the pages are not the program's.
+    InstallAppRules(app);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_print <folder made by gen_database>\n");
         return 2;
@@ -123,6 +125,7 @@ int main(int argc, char **argv)
     gSubTotalMode = 1;
     gSpreadShadow = true;
     LoadAreaPartNames();
+    gPrintAppName = gAppTitle; // the print settings are the program's: Pelmora_PritSetUp
     QStringList queues;
     QString queue;
     QString err;
@@ -145,11 +148,14 @@ int main(int argc, char **argv)
         QApplication::sendEvent(w.spList, &f5);
         QApplication::processEvents();
         GridPrintSource src(*w.spList);
+        // The window's print settings as its Print button sets them up: its margins, the fit to
+        // the page it offers, and whatever is stored for it (nothing, in a new database).
+        const ListFrame::FrameSpec &spec = w.frameSpec();
+        gPrintRegKey = spec.name;
+        gPrintScaleMethod = 1;
         PrintProps props;
-        props.PrintHeader = BuildPrintHeader(QStringLiteral("차량별 수입지출 현황"), QString(),
-                                             QStringLiteral("기간 : %1 ~ %2").arg(c.d1, c.d2));
-        props.PrintFooter = BuildPrintFooter(true, QString(), QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
-        props.PrintJobName = QStringLiteral("차량별 수입지출 현황");
+        ApplyPrintSettings(props, spec.caption, gPrintHeadLeft, QStringLiteral("( 전표일자: %1 ~ %2 )").arg(c.d1, c.d2),
+                           1, spec.marginLeft, spec.marginRight, spec.marginTop, spec.marginBottom, true, QString());
         QPrinter printer(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution);
         printer.setPageSize(QPageSize(QPageSize::A4));
         PrintRenderer layout(src, props, PaperTwips(printer));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless; then checks that no test
-# wrote into the user's own home and XDG folders (each runs with folders of its own).
+# wrote into the user's own settings, program or keyring folders (each runs with folders of its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -1,8 +1,10 @@
 #!/bin/sh
-# The tests leave the user's own files alone: a user's home with the program's settings and a
-# keyring folder, and settings named by XDG_CONFIG_HOME; the tests that keep a choice in the
-# settings (the vehicle dialog's 자동(A)) and those that make a keyring run as ctest starts them;
-# afterwards nothing there has changed. The check itself notices a file written there.
+# The tests leave the user's own files alone: a user's home with a keyring folder, and the
+# program's settings where XDG_CONFIG_HOME points (away from ~/.config); the tests that keep a
+# choice in the settings (the vehicle dialog's 자동(A)) and those that make a keyring run as ctest
+# starts them; afterwards nothing there has changed. Then the check itself: what other programs
+# write into the home passes, a write into the program's settings, data or keyring folders
+# fails and is named.
 set -u
 src=${PELMORA_SOURCE_DIR:?}
 build=$(cd "${PELMORA_BIN_DIR:?}/.." && pwd -P)
@@ -10,10 +12,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-userfiles.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 user="$work/user"
-mkdir -p "$user/.config/Pelmora" "$user/.local/share/keyrings" "$user/.cache"
-printf '[FBCar_save]\nAutoCode=0\n' >"$user/.config/Pelmora/Pelmora.ini"
+mkdir -p "$work/config/Pelmora" "$user/.config" "$user/.local/share/keyrings" "$user/.cache"
+printf '[FBCar_save]\nAutoCode=0\n' >"$work/config/Pelmora/Pelmora.ini"
 printf 'keyring of the user\n' >"$user/.local/share/keyrings/login.keyring"
-export HOME="$user" XDG_CONFIG_HOME="$user/.config"
+export HOME="$user" XDG_CONFIG_HOME="$work/config"
 unset XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME PELMORA_HOME PELMORA_LOCK_DIR
 seen="$work/seen"
 bash "$src/scripts/user-files.sh" list "$seen" "$build" "$src" || exit 1
@@ -44,9 +46,56 @@ if ! bash "$src/scripts/user-files.sh" check "$seen" "$build" "$src"; then
     echo "FAIL: a test wrote into the user's folders"
     exit 1
 fi
-printf 'AutoCode=1\n' >>"$user/.config/Pelmora/Pelmora.ini"
-if bash "$src/scripts/user-files.sh" check "$seen" "$build" "$src" 2>/dev/null; then
-    echo "FAIL: the check did not notice a changed settings file"
-    exit 1
+
+# The check itself, one write at a time between a list and a check: $1 runs in the window.
+# Leaves what the check said in $work/said.
+window() {
+    bash "$src/scripts/user-files.sh" list "$seen" "$build" "$src" || exit 1
+    eval "$1"
+    bash "$src/scripts/user-files.sh" check "$seen" "$build" "$src" 2>"$work/said"
+}
+fail=0
+
+# What other programs write into a home while the tests run passes.
+others='printf "ls\n" >>"$HOME/.bash_history"
+mkdir -p "$HOME/.cache/thumbnails/normal" && printf png >"$HOME/.cache/thumbnails/normal/x.png"
+printf "<xbel/>\n" >"$HOME/.local/share/recently-used.xbel"
+mkdir -p "$HOME/.cache/browser/cache2" && printf x >"$HOME/.cache/browser/cache2/entry"
+printf x >"$HOME/.cache/made-and-removed" && rm "$HOME/.cache/made-and-removed"
+mkdir -p "$XDG_CONFIG_HOME/dconf" && printf x >"$XDG_CONFIG_HOME/dconf/user"
+printf x >"$XDG_CONFIG_HOME/mimeapps.list"
+mkdir -p "$HOME/.local/share/gvfs-metadata" && printf x >"$HOME/.local/share/gvfs-metadata/home"'
+if ! window "$others"; then
+    cat "$work/said"
+    echo "FAIL: the check failed for other programs' writes into the home"
+    fail=1
 fi
+
+# A write into the program's own places fails, naming the file: the file, then the command.
+export PELMORA_HOME="$user/pelmora-home"
+mkdir -p "$PELMORA_HOME/DBS"
+while IFS='|' read -r name command; do
+    [ -n "$name" ] || continue
+    name=$(eval "realpath -m \"$name\"")
+    if window "$command"; then
+        echo "FAIL: the check did not notice $name"
+        fail=1
+    elif ! grep -qxF "  $name" "$work/said"; then
+        cat "$work/said"
+        echo "FAIL: the check did not name $name"
+        fail=1
+    fi
+done <<'OWN'
+$XDG_CONFIG_HOME/Pelmora/Pelmora.ini|printf 'AutoCode=1\n' >>"$XDG_CONFIG_HOME/Pelmora/Pelmora.ini"
+$XDG_CONFIG_HOME/Pelmora/dbkey|printf key >"$XDG_CONFIG_HOME/Pelmora/dbkey"
+$HOME/.config/Pelmora/Pelmora.ini|mkdir -p "$HOME/.config/Pelmora" && printf x >"$HOME/.config/Pelmora/Pelmora.ini"
+$XDG_CONFIG_HOME/QtProject.conf|printf x >"$XDG_CONFIG_HOME/QtProject.conf"
+$HOME/.local/share/keyrings/login.keyring|printf changed >>"$HOME/.local/share/keyrings/login.keyring"
+$HOME/.local/share/keyrings/Default_keyring.keyring|printf x >"$HOME/.local/share/keyrings/Default_keyring.keyring"
+$HOME/.local/share/Pelmora/FormIni/FBCar_admin.ini|mkdir -p "$HOME/.local/share/Pelmora/FormIni" && printf x >"$HOME/.local/share/Pelmora/FormIni/FBCar_admin.ini"
+$PELMORA_HOME/DBS/dbMain.mdb|printf x >"$PELMORA_HOME/DBS/dbMain.mdb"
+$HOME/.local/share/Kestrova/Tamrisk|mkdir -p "$HOME/.local/share/Kestrova" && printf x >"$HOME/.local/share/Kestrova/Tamrisk"
+$HOME/.local/share/keyrings/login.keyring|rm "$HOME/.local/share/keyrings/login.keyring"
+OWN
+[ "$fail" = 0 ] || exit 1
 echo "PASS"
