@@ -431,7 +431,7 @@ void TestPrintJob::slowLineDrainingAfterTheLastWrite()
     BoxAnswerer boxes;
     const QStringList before = m_cups->jobs();
     m_proxy->lastDrainMs = -1;
-    m_proxy->slowBytes = 128; // 6.4 kB/s
+    m_proxy->slowBytes = 180; // 9 kB/s
     m_proxy->holdAnswers = !answered;
     QStringList said; // what the box of the job going said, in turn
     QTimer watch;
@@ -449,11 +449,10 @@ void TestPrintJob::slowLineDrainingAfterTheLastWrite()
         m_proxy->slowBytes = 0;
         m_proxy->holdAnswers = false;
     }, m_slow);
-    QVERIFY2(m_proxy->lastDrainMs > 4500, qPrintable(QString::number(m_proxy->lastDrainMs)));
     const QString going = QStringLiteral("프린터 'PelmoraTest'에 인쇄 작업을 보내고 있습니다.");
     const QString awaited = QStringLiteral("프린터 'PelmoraTest'에 인쇄 작업을 모두 보냈습니다. 인쇄 서비스의 답을 기다리고 있습니다.");
     if (answered) {
-        QVERIFY(printed);
+        QVERIFY2(printed, qPrintable(boxes.texts().join('|')));
         QCOMPARE(boxes.texts(), QStringList());
         // The answer may come too soon after the last byte for the box to show the wait for it.
         QVERIFY2(said == QStringList{going} || said == (QStringList{going, awaited}), qPrintable(said.join('|')));
@@ -462,6 +461,9 @@ void TestPrintJob::slowLineDrainingAfterTheLastWrite()
         QCOMPARE(boxes.texts(), QStringList{kNotKnown});
         QCOMPARE(said, (QStringList{going, awaited}));
     }
+    // The line was as slow as meant: the last of the job went on for longer than a line may
+    // stay quiet.
+    QVERIFY2(m_proxy->lastDrainMs > 4500, qPrintable(QString::number(m_proxy->lastDrainMs)));
     QString pdf, name;
     QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
     QCOMPARE(name, kTitle);
@@ -505,7 +507,14 @@ void TestPrintJob::printerDialogChoicesAct()
     QFile::remove(file);
     BoxAnswerer boxes;
     const QStringList before = m_cups->jobs();
-    const int requests = m_proxy->jobs().size();
+    auto requests = [&] {
+        QList<QByteArray> out;
+        for (const QByteArray &r : m_proxy->jobs())
+            if (ippValues(r, "job-name") == QStringList{title})
+                out << r;
+        return out;
+    };
+    const int earlier = requests().size();
     bool first = false, chosen = false, printed = false, open = false;
     print([&](FrmSPPrint_PrintDlg *d) {
         first = choosePrinter(d, QStringLiteral("파일로 인쇄"), inOrder) && pressPrint(d, &open);
@@ -541,8 +550,8 @@ void TestPrintJob::printerDialogChoicesAct()
     if (!toFile) {
         QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
         QCOMPARE(name, title);
-        const QList<QByteArray> jobs = m_proxy->jobs();
-        QCOMPARE(jobs.size(), requests + 1);
+        const QList<QByteArray> jobs = requests();
+        QCOMPARE(jobs.size(), earlier + 1);
         QCOMPARE(ippValues(jobs.last(), "copies"), copies > 1 ? QStringList{QString::number(copies)} : QStringList());
         QCOMPARE(ippValues(jobs.last(), "outputorder"), QStringList());
     } else {
