@@ -121,7 +121,6 @@ struct Question
             queued = unsent;
         }
         sent = std::max<qint64>(0, written - unsent);
-
         answering = whole && unsent == 0;
     }
 };
