@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +101,52 @@ bool Publish(const QString &from, const QString &to, Failure *failure)
     return fail(failure, e, to);
 }
 
+// A temporary file of `target`'s: "." + its name + "." + the random part + ".tmp".
+static bool isTempOf(const char *entry, const QByteArray &target)
+{
+    const size_t n = std::strlen(entry), t = size_t(target.size());
+    static const char tail[] = ".tmp";
+    const size_t tailLen = sizeof tail - 1;
+    if (n <= 1 + t + 1 + tailLen || entry[0] != '.' || std::memcmp(entry + 1, target.constData(), t) != 0
+        || entry[1 + t] != '.' || std::memcmp(entry + n - tailLen, tail, tailLen) != 0)
+        return false;
+    for (size_t i = 1 + t + 1; i < n - tailLen; ++i)
+        if (!((entry[i] >= '0' && entry[i] <= '9') || (entry[i] >= 'a' && entry[i] <= 'z')))
+            return false;
+    return true;
+}
+
+// The half files of earlier writes of the target that ended without cleaning up (a crash,
+// kill -9). A writer holds a lock on its temporary file until the file has its name, so one
+// whose lock can be taken has no writer left; one still being written is left alone.
+static void removeStale(const QString &dir, const QString &name)
+{
+    const QByteArray d = QFile::encodeName(dir), target = QFile::encodeName(name);
+    const int dfd = ::open(d.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return;
+    DIR *listing = ::fdopendir(dfd);
+    if (!listing) {
+        ::close(dfd);
+        return;
+    }
+    while (const dirent *e = ::readdir(listing)) {
+        if (!isTempOf(e->d_name, target))
+            continue;
+        const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held, named;
+        // Removed only while the name is still that of the file locked, and it is a plain file.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
+            && named.st_dev == held.st_dev)
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
 static bool write(const QString &path, const QByteArray &data, Failure *failure, int mode, bool replace)
 {
     const QFileInfo fi(path);
@@ -108,6 +156,7 @@ static bool write(const QString &path, const QByteArray &data, Failure *failure,
     const bool replacing = ::stat(target.constData(), &old) == 0;
     const mode_t perms = replacing && mode < 0 ? (old.st_mode & 07777) : mode_t(mode < 0 ? 0666 : mode);
 
+    removeStale(dir, fi.fileName());
     QByteArray tmp;
     int fd = -1;
     for (int i = 0; i < 20 && fd < 0; ++i) {
@@ -116,13 +165,27 @@ static bool write(const QString &path, const QByteArray &data, Failure *failure,
         fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, perms);
         if (fd < 0 && errno != EEXIST)
             return fail(failure, errno, path);
+        if (fd < 0)
+            continue;
+        // Held until the file has its name (a disk without locks goes without). Another
+        // writer's clean-up may have taken the file between its making and the lock: then it
+        // is gone, and another name is tried.
+        struct stat st;
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return fail(failure, EEXIST, path);
+    // Keeps the lock after the checked close of the file, until it has its name.
+    const int lock = ::dup(fd);
     auto abandon = [&](int e) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(tmp.constData());
+        if (lock >= 0)
+            ::close(lock);
         return fail(failure, e, path);
     };
     // The bits asked for, not those the umask left (a key file, a kept mode).
@@ -152,11 +215,11 @@ static bool write(const QString &path, const QByteArray &data, Failure *failure,
             return abandon(errno);
     } else {
         Failure taken;
-        if (!Publish(QFile::decodeName(tmp), fi.absoluteFilePath(), &taken)) {
-            ::unlink(tmp.constData());
-            return fail(failure, taken.sysError, path);
-        }
+        if (!Publish(QFile::decodeName(tmp), fi.absoluteFilePath(), &taken))
+            return abandon(taken.sysError);
     }
+    if (lock >= 0)
+        ::close(lock);
     // The new name itself on the disk; a folder that cannot be synced changes nothing.
     const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

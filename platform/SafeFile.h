@@ -5,7 +5,9 @@
 // The one way the program writes a file. The bytes go to a temporary file beside the
 // target; every write, the flush to the disk and the close are checked, and only then does
 // the temporary file take the target's name. On any failure the file that was there stays
-// as it was and nothing empty or half-written is left behind.
+// as it was and nothing empty or half-written is left behind. The temporary file is locked
+// (flock) while it is written; a write also removes the temporary files of its target that
+// no writer holds any more (left by a program killed while it wrote).
 namespace SafeFile {
 struct Failure
 {

@@ -8,6 +8,7 @@
 #include "grid/print/modSpreadPrint.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QGridLayout>
@@ -41,23 +42,52 @@ void applyOption(int index, bool on)
     }
 }
 
-// The system's printer dialog without a page range: the pages to print are chosen in the
-// print dialog's own range, which the print follows. Qt's dialog shows its range choices
-// whatever its options say, each time it is shown.
+// The system's printer dialog with only the choices that the print acts on. Not its page range:
+// the pages to print are chosen in the print dialog's own range, which the print follows. Not
+// its colour mode: the print dialog's 색상 is that choice. Not the orientation and margins of
+// its printer properties: the print lays its pages out by those of 세부설정. Qt shows these
+// again whenever another printer is picked, and makes the properties window when it is asked
+// for, whatever the dialog's options say: they are hidden each time.
 class PrinterDialog : public QPrintDialog
 {
 public:
     PrinterDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
     {
         setOption(QAbstractPrintDialog::PrintPageRange, false);
+        if (auto *list = findChild<QComboBox *>(QStringLiteral("printers")))
+            connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { hideUnused(this); });
+        qApp->installEventFilter(this); // until this dialog ends
     }
 
 protected:
     void showEvent(QShowEvent *e) override
     {
         QPrintDialog::showEvent(e);
-        if (QWidget *range = findChild<QWidget *>(QStringLiteral("gbPrintRange")))
-            range->hide();
+        hideUnused(this);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // The properties window: one of this dialog's own, of a window of its own.
+        if (e->type() == QEvent::Show && o != this && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+            for (QObject *up = o->parent(); up; up = up->parent())
+                if (up == this) {
+                    hideUnused(static_cast<QWidget *>(o));
+                    break;
+                }
+        return QPrintDialog::eventFilter(o, e);
+    }
+
+private:
+    static void hideUnused(QWidget *in)
+    {
+        for (const char *group : {"gbPrintRange", "colorMode"})
+            if (QWidget *w = in->findChild<QWidget *>(QLatin1String(group)))
+                w->hide();
+        // The groups of the orientation and of the margins, known by a choice in each.
+        for (const char *choice : {"portrait", "topMargin"})
+            if (QWidget *w = in->findChild<QWidget *>(QLatin1String(choice)); w && w->parentWidget())
+                w->parentWidget()->hide();
     }
 };
 

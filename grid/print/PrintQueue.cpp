@@ -19,8 +19,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <linux/sockios.h>
 #include <pthread.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -69,9 +71,14 @@ struct Question
     std::condition_variable cv;
     bool done = false;
     bool cancelled = false;
-    bool committed = false;      // the last of the document has started to go
-    std::atomic<qint64> sent{0}; // bytes of the document gone
-    Clock::time_point moved;     // the connection's last step (asking thread only)
+    bool committed = false;            // the last of the document has started to go
+    std::atomic<qint64> sent{0};       // bytes of the document gone, past the connection
+    std::atomic<bool> answering{false}; // all of it gone; the service's answer is awaited
+    // Asking thread only:
+    Clock::time_point moved;           // the connection's last step
+    qint64 written = 0;                // bytes of the document handed to the connection
+    bool whole = false;                // all of them
+    qint64 queued = -1;                // bytes the connection had not passed on at the last look
 
     bool isDone()
     {
@@ -100,6 +107,22 @@ struct Question
         return committed;
     }
     void moving() { moved = Clock::now(); }
+
+    // What the connection still holds of what was written: on a slow line the last of a big
+    // document takes seconds to go after its last write, and that is movement too.
+    void look(http_t *http)
+    {
+        int unsent = 0;
+        if (::ioctl(httpGetFd(http), SIOCOUTQ, &unsent) != 0 || unsent < 0)
+            unsent = 0; // a connection that cannot tell counts its writes alone
+        if (unsent != queued) {
+            if (queued >= 0)
+                moving();
+            queued = unsent;
+        }
+        sent = std::max<qint64>(0, written - unsent);
+        answering = whole && unsent == 0;
+    }
 };
 
 enum class Outcome { Answered, NoAnswer, Cancelled };
@@ -144,6 +167,8 @@ Outcome waitFor(Question &q, const QDeadlineTimer &deadline, const Shown &shown)
         }
         if (box) {
             box->SetSent(q.sent.load());
+            if (q.answering)
+                box->SetAwaitingAnswer();
             if (box->Cancelled() && !cancelled) {
                 cancelled = true;
                 q.cancel();
@@ -215,10 +240,13 @@ Outcome askService(std::function<void(Question &)> ask, int ms, const Shown &sho
 
 // A connection's wait for the service has run kLookSeconds: it goes on unless 취소 came or
 // the service has said nothing for kAnswerMs.
-int keepWaiting(http_t *, void *data)
+int keepWaiting(http_t *http, void *data)
 {
     auto &q = *static_cast<Question *>(data);
-    return !q.isCancelled() && Clock::now() - q.moved < std::chrono::milliseconds(kAnswerMs);
+    if (q.isCancelled())
+        return 0;
+    q.look(http);
+    return Clock::now() - q.moved < std::chrono::milliseconds(kAnswerMs);
 }
 
 struct HttpClose
@@ -372,10 +400,14 @@ struct JobSent : Reply
     }
 
     // The document through `write`, its last part only while 취소 has not come (commit).
-    bool writeDocument(Question &q, const std::function<bool(const char *, size_t)> &write)
+    bool writeDocument(Question &q, http_t *http, const std::function<bool(const char *, size_t)> &write)
     {
-        char buffer[32768];
+        // In small pieces: some connections (a local socket) tell what they still hold only by
+        // whole pieces, and a piece that takes long to go would look like no movement.
+        char buffer[8192];
         qint64 at = 0;
+        q.written = 0;
+        q.whole = false;
         while (at < size) {
             const ssize_t bytes = ::pread(fd, buffer, size_t(std::min<qint64>(sizeof buffer, size - at)), off_t(at));
             if (bytes <= 0)
@@ -385,10 +417,12 @@ struct JobSent : Reply
             if (!write(buffer, size_t(bytes)))
                 return false;
             at += bytes;
-            q.sent = at;
+            q.written = at;
             q.moving();
+            q.look(http);
         }
-        return size > 0 || q.commit();
+        q.whole = size > 0 || q.commit();
+        return q.whole;
     }
 
     void send(Question &q, const std::string &queue, const std::string &title, const Options &options)
@@ -443,9 +477,10 @@ struct JobSent : Reply
         }
         ippDelete(request);
         if (state != IPP_STATE_DATA
-            || !writeDocument(q, [&](const char *data, size_t bytes) {
+            || !writeDocument(q, http.get(), [&](const char *data, size_t bytes) {
                    return httpWrite2(http.get(), data, bytes) == ssize_t(bytes);
-               })) {
+               })
+            || httpFlushWrite(http.get()) < 0) {
             // Cut off before its end: the service drops the request.
             down = true;
             return;
@@ -478,7 +513,7 @@ struct JobSent : Reply
                 return;
             }
             if (ippGetState(request) == IPP_STATE_DATA) {
-                if (!writeDocument(q, [&](const char *data, size_t bytes) {
+                if (!writeDocument(q, http.get(), [&](const char *data, size_t bytes) {
                         return cupsWriteRequestData(http.get(), data, bytes) == HTTP_STATUS_CONTINUE;
                     })) {
                     down = true;

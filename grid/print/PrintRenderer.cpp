@@ -462,30 +462,52 @@ private:
     QPointer<PrintWaitBox> m_box;
 };
 
-// Paints the pages first..last onto a painter begun on a device of `resolution` dots per inch;
-// false when `painted` (after each page) said to stop.
-bool paintPages(QPainter &p, PrintRenderer &r, int first, int last, int resolution,
+// The pages first..last in the order the printer dialog asked for (last first or not), and for
+// a document that is itself the output (a file, which no print service copies) as many times
+// as the copies asked for, each copy whole or each page that many times (collated or not).
+QVector<int> pageSequence(int first, int last, const QPrinter &printer, bool withCopies)
+{
+    QVector<int> once;
+    for (int page = first; page <= last; ++page)
+        once << page;
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(once.begin(), once.end());
+    const int copies = withCopies ? std::max(1, printer.copyCount()) : 1;
+    QVector<int> out;
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c)
+            out += once;
+    } else {
+        for (int page : once)
+            out += QVector<int>(copies, page);
+    }
+    return out;
+}
+
+// Paints the pages onto a painter begun on a device of `resolution` dots per inch; false when
+// `painted` (after each page) said to stop.
+bool paintPages(QPainter &p, PrintRenderer &r, const QVector<int> &pages, int resolution,
                 const std::function<void()> &newPage, const std::function<bool(int)> &painted = nullptr)
 {
     const double k = resolution / 1440.0;
-    for (int page = first; page <= last; ++page) {
-        if (page > first)
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
             newPage();
         p.save();
         p.scale(k, k);
-        r.PaintPage(p, page);
+        r.PaintPage(p, pages[i]);
         p.restore();
-        if (painted && !painted(page - first + 1))
+        if (painted && !painted(i + 1))
             return false;
     }
     return true;
 }
 
-// The pages first..last as a PDF document for the printer's paper, written into `out` page
-// by page as they are painted; `what` tells the box of a long one where it goes, and
-// `cancelled` the message after its 취소.
-bool makePdf(PrintRenderer &r, int first, int last, const QPrinter &printer, QIODevice *out, const QString &what,
-             const QString &cancelled, QString *error)
+// The pages as a PDF document for the printer's paper, written into `out` page by page as
+// they are painted; `what` tells the box of a long one where it goes, and `cancelled` the
+// message after its 취소.
+bool makePdf(PrintRenderer &r, const QVector<int> &pages, const QPrinter &printer, QIODevice *out,
+             const QString &what, const QString &cancelled, QString *error)
 {
     QPdfWriter writer(out);
     writer.setResolution(printer.resolution());
@@ -500,8 +522,8 @@ bool makePdf(PrintRenderer &r, int first, int last, const QPrinter &printer, QIO
             *error = QStringLiteral("인쇄할 내용을 만들지 못해 인쇄하지 않았습니다.");
         return false;
     }
-    PageMaking making(what, last - first + 1);
-    const bool whole = paintPages(p, r, first, last, writer.resolution(), [&writer] { writer.newPage(); },
+    PageMaking making(what, pages.size());
+    const bool whole = paintPages(p, r, pages, writer.resolution(), [&writer] { writer.newPage(); },
                                   [&making](int done) { return making.painted(done); });
     p.end();
     if (!whole && error)
@@ -512,13 +534,13 @@ bool makePdf(PrintRenderer &r, int first, int last, const QPrinter &printer, QIO
 // The PDF writer of the print library does not tell a failed write (a full disk, a folder
 // gone since it was chosen) and truncates the file that was there first: the file is
 // written only whole.
-bool printToFile(PrintRenderer &r, int first, int last, const QPrinter &printer, const QString &file,
+bool printToFile(PrintRenderer &r, const QVector<int> &pages, const QPrinter &printer, const QString &file,
                  QString *error)
 {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
-    if (!makePdf(r, first, last, printer, &buffer,
+    if (!makePdf(r, pages, printer, &buffer,
                  QStringLiteral("파일 '%1'에 인쇄할 내용을 만들고 있습니다.").arg(QDir::toNativeSeparators(file)),
                  QStringLiteral("인쇄를 취소하여 파일 '%1'에 쓰지 않았습니다.").arg(QDir::toNativeSeparators(file)), error))
         return false;
@@ -545,7 +567,7 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
         return false;
     printer.setDocName(props.PrintJobName);
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        return printToFile(r, first, last, printer, printer.outputFileName(), error);
+        return printToFile(r, pageSequence(first, last, printer, true), printer, printer.outputFileName(), error);
     if (printer.outputFormat() == QPrinter::NativeFormat) {
         // Handed to the queue by us rather than by the print library, which waits on a service
         // that does not answer for as long as it does not, and keeps the answer to itself.
@@ -558,7 +580,8 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
             return false;
         }
         const QString name = printer.printerName();
-        if (!makePdf(r, first, last, printer, &doc,
+        // The service makes the copies, from the options of the job.
+        if (!makePdf(r, pageSequence(first, last, printer, false), printer, &doc,
                      QStringLiteral("프린터 '%1'에 보낼 인쇄 내용을 만들고 있습니다.").arg(name),
                      PrintCancelledMessage(name), error))
             return false;
@@ -576,7 +599,8 @@ bool PrintSheet(const PrintSource &src, const PrintProps &props, QPrinter &print
             *error = QStringLiteral("프린터 '%1'을(를) 열 수 없어 인쇄하지 않았습니다.").arg(printer.printerName());
         return false;
     }
-    paintPages(p, r, first, last, printer.resolution(), [&printer] { printer.newPage(); });
+    paintPages(p, r, pageSequence(first, last, printer, !printer.supportsMultipleCopies()), printer.resolution(),
+               [&printer] { printer.newPage(); });
     if (!p.end() || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
         if (error)
             *error = QStringLiteral("프린터 '%1'에 인쇄를 마치지 못했습니다. 프린터를 확인하십시오.").arg(printer.printerName());

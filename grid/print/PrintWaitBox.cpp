@@ -15,7 +15,7 @@ QString megabytes(qint64 bytes)
 }
 
 PrintWaitBox::PrintWaitBox(const QString &printer, qint64 total, QWidget *parent)
-    : QDialog(parent), m_total(total)
+    : QDialog(parent), m_printer(printer), m_total(total)
 {
     setWindowTitle(QStringLiteral("인쇄"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -55,6 +55,14 @@ void PrintWaitBox::SetSent(qint64 bytes)
     bytes = std::min(bytes, m_total);
     m_amount->setText(QStringLiteral("%1 / %2 보냄").arg(megabytes(bytes), megabytes(m_total)));
     m_bar->setValue(int(bytes * 1000 / m_total));
+}
+
+void PrintWaitBox::SetAwaitingAnswer()
+{
+    if (m_cancelled || m_total <= 0)
+        return;
+    m_what->setText(QStringLiteral("프린터 '%1'에 인쇄 작업을 모두 보냈습니다. 인쇄 서비스의 답을 기다리고 있습니다.").arg(m_printer));
+    m_bar->setValue(m_bar->maximum());
 }
 
 void PrintWaitBox::SetMaking(const QString &what, int page, int pages)

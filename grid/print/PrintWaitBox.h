@@ -16,6 +16,8 @@ public:
     // bytes, 0 when no document goes (a question to the service).
     PrintWaitBox(const QString &printer, qint64 total, QWidget *parent = nullptr);
     void SetSent(qint64 bytes);
+    // All of the document has gone; the service's answer is awaited.
+    void SetAwaitingAnswer();
     // For the making of the pages instead: what is made, and how many pages of how many.
     void SetMaking(const QString &what, int page, int pages);
     bool Cancelled() const { return m_cancelled; }
@@ -31,6 +33,7 @@ private:
     QLabel *m_amount;
     QProgressBar *m_bar;
     QPushButton *m_cancel;
+    QString m_printer;
     qint64 m_total;
     bool m_cancelled = false;
 };

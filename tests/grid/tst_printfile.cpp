@@ -2,6 +2,7 @@
 // that is full, read-only or has lost the chosen folder: the print says that the file was not
 // written and why, the file that was there stays as it was, and nothing half-written is left.
 #include "AppTest.h"
+#include "LockHolder.h"
 #include "SmallDisk.h"
 #include "TestEnv.h"
 #include "grid/print/cFpPreview.h"
@@ -48,6 +49,7 @@ private slots:
     void refusedFileSaysSoAndKeepsTheEarlierOne();
     void newFileAfterARefusedOneStaysChosen_data();
     void newFileAfterARefusedOneStaysChosen();
+    void halfFilesOfEarlierPrints();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -233,6 +235,48 @@ void TestPrintFile::newFileAfterARefusedOneStaysChosen()
                                             .arg(elsewhere)});
     QVERIFY2(pdfText(elsewhere).contains(march), qPrintable(pdfText(elsewhere)));
     QCOMPARE(filesUnder(m_disk), QStringList{"filler"});
+}
+
+// An earlier print into the file was cut off by a crash and left its hidden half file; another
+// running program is in the middle of its own print into the same file. The next print
+// removes the half file of the crash, leaves the other program's alone, and writes the file.
+void TestPrintFile::halfFilesOfEarlierPrints()
+{
+    const QString dir = m_disk + "/out";
+    const QString name = QStringLiteral("차량별 수입지출 현황.pdf");
+    const QString file = dir + "/" + name;
+    const QString crashed = dir + "/." + name + QStringLiteral(".1x9kq0.tmp");
+    const QString live = dir + "/." + name + QStringLiteral(".7zr2m4.tmp");
+    const QByteArray half(300000, 'h');
+    for (const QString &path : {crashed, live}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(half), qint64(half.size()));
+    }
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kEarlier);
+    }
+    LockHolder writer;
+    QVERIFY(writer.start(live));
+    BoxAnswerer boxes;
+    boxes.answer({QStringLiteral("Yes")}); // the printer dialog's question about the file there
+    bool chosen = false, printed = false, open = false;
+    onModal<FrmSPPrint_Preview>([](FrmSPPrint_Preview *p) {
+        QTest::mouseClick(p->Button(FrmSPPrint_Preview::ColPrint), Qt::LeftButton);
+    });
+    onModal<FrmSPPrint_PrintDlg>([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, QStringLiteral("파일로 인쇄"), file);
+        printed = chosen && pressPrint(d, &open);
+    });
+    m_entry.SpreadPreview(&m_grid, QStringLiteral("FrmRPT_car1"), kTitle, QString(), QString(), 1, 0.5, 0.5, 0.5,
+                          0.5, true, 1, QString());
+    QVERIFY(chosen);
+    QVERIFY(printed);
+    QVERIFY2(pdfText(file).contains(kTitle), qPrintable(pdfText(file)));
+    QCOMPARE(filesUnder(dir), (QStringList{QFileInfo(live).fileName(), name}));
+    QCOMPARE(readAll(live), half);
 }
 
 PELMORA_TEST_MAIN(TestPrintFile)

@@ -14,6 +14,8 @@
 #include <QPrintDialog>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <cstring>
 
 using namespace printkit;
@@ -61,7 +63,8 @@ QStringList ippValues(const QByteArray &request, const char *name)
     QStringList out;
     for (ipp_attribute_t *a = ippFirstAttribute(ipp); a; a = ippNextAttribute(ipp))
         if (ippGetName(a) && std::strcmp(ippGetName(a), name) == 0)
-            out << QString::fromUtf8(ippGetString(a, 0, nullptr));
+            out << (ippGetValueTag(a) == IPP_TAG_INTEGER ? QString::number(ippGetInteger(a, 0))
+                                                         : QString::fromUtf8(ippGetString(a, 0, nullptr)));
     ippDelete(ipp);
     return state == IPP_STATE_DATA ? out : QStringList{QStringLiteral("<unreadable request>")};
 }
@@ -78,6 +81,51 @@ QStringList rangeOffered(QPrintDialog *pd)
         for (QWidget *w : pd->findChildren<QWidget *>(QLatin1String(name)))
             if (w->isVisibleTo(page) && w->isEnabled())
                 out << QLatin1String(name);
+    return out;
+}
+
+// The button of the system's printer dialog that shows its further choices ("Options >>").
+void showMoreChoices(QPrintDialog *pd)
+{
+    for (QPushButton *b : pd->findChildren<QPushButton *>())
+        if (b->text().endsWith(QLatin1String(">>"))) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+}
+
+// The choices of a window of the system's printer dialog that the clerk can make: shown on
+// their page (a page of a tab shown or not) and enabled, of those named.
+QStringList choicesOffered(QWidget *window, const QStringList &names)
+{
+    QStringList out;
+    for (const QString &name : names) {
+        for (QWidget *w : window->findChildren<QWidget *>(name)) {
+            bool shown = w->isEnabled();
+            for (QWidget *p = w; shown && p && p != window; p = p->parentWidget()) {
+                auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget());
+                auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+                if (tabs)
+                    shown = tabs->isTabVisible(tabs->indexOf(p)) && tabs->isTabEnabled(tabs->indexOf(p));
+                else if (p->isHidden())
+                    shown = false;
+            }
+            if (shown && !out.contains(name))
+                out << name;
+        }
+    }
+    return out;
+}
+
+// The first row on each page of a print of fillGrid's rows, page after page.
+QList<int> firstRows(const QString &pdf)
+{
+    QList<int> out;
+    const QRegularExpression row(QStringLiteral("V(\\d{4})"));
+    for (int page = 1, n = pdfPages(pdf); page <= n; ++page) {
+        const auto m = row.match(pdfText(pdf, page, page));
+        out << (m.hasMatch() ? m.captured(1).toInt() : -1);
+    }
     return out;
 }
 
@@ -111,6 +159,12 @@ private slots:
     void oneDocumentFormat();
     void printerDialogOffersNoRange();
     void cancelDuringASlowUpload();
+    void slowLineDrainingAfterTheLastWrite_data();
+    void slowLineDrainingAfterTheLastWrite();
+    void printerDialogChoicesAct_data();
+    void printerDialogChoicesAct();
+    void printerDialogShowsOnlyWhatActs_data();
+    void printerDialogShowsOnlyWhatActs();
     void fileChoiceAfterARestart();
     void secondRun();
 
@@ -123,7 +177,7 @@ private:
     std::unique_ptr<ServiceProxy> m_proxy;
     QTemporaryDir m_dir;
     cFpPreview m_entry;
-    fpSpread m_small, m_big;
+    fpSpread m_small, m_big, m_three, m_slow;
 };
 
 void TestPrintJob::initTestCase()
@@ -148,6 +202,9 @@ void TestPrintJob::initTestCase()
     fillGrid(m_small, 80);
     // A document larger than what the connection's buffers take in before the service reads.
     fillGrid(m_big, second ? 1 : 12000, 4);
+    fillGrid(m_three, 120);
+    // Somewhat more than the connection holds: at the end its last part still stands in it.
+    fillGrid(m_slow, second ? 1 : 300, 4);
 }
 
 void TestPrintJob::cleanup()
@@ -159,6 +216,10 @@ void TestPrintJob::cleanup()
     m_proxy->refuseNext = 0;
     m_proxy->swallowJobs(0);
     m_proxy->release();
+    // The printer dialog's choices stay with the printer for the next print; not the next test's.
+    PrintPrinter().setPageOrder(QPrinter::FirstPageFirst);
+    PrintPrinter().setCopyCount(1);
+    PrintPrinter().setCollateCopies(true);
 }
 
 void TestPrintJob::cleanupTestCase()
@@ -351,6 +412,194 @@ void TestPrintJob::cancelDuringASlowUpload()
     m_cups->stop();
     QCOMPARE(m_cups->jobs().size(), before.size() + 1);
     QVERIFY(m_cups->start().isEmpty());
+}
+
+void TestPrintJob::slowLineDrainingAfterTheLastWrite_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("the service answers once it has all") << true;
+    QTest::newRow("its answer never comes") << false;
+}
+
+// A slow line to the service: the program has written its last byte while the last part of
+// the job still stands in the connection for more than the seconds after which a quiet line
+// is given up. That is not quiet: the job prints once, and no message says that it may not
+// have; the box tells how much has gone and, once all has, that the service's answer is
+// awaited. An answer that never comes is told as before.
+void TestPrintJob::slowLineDrainingAfterTheLastWrite()
+{
+    QFETCH(bool, answered);
+    BoxAnswerer boxes;
+    const QStringList before = m_cups->jobs();
+    m_proxy->lastDrainMs = -1;
+    m_proxy->slowBytes = 180; // 9 kB/s
+    m_proxy->holdAnswers = !answered;
+    QStringList said; // what the box of the job going said, in turn
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<PrintWaitBox *>(QApplication::activeModalWidget());
+        const QString what = box && box->isVisible() ? box->Text().section(QLatin1Char('\n'), 0, 0) : QString();
+        if (what.contains(QStringLiteral("인쇄 작업을")) && (said.isEmpty() || said.last() != what))
+            said << what;
+    });
+    bool printed = false, open = false;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        watch.start(20);
+        printed = pressPrint(d, &open);
+        watch.stop();
+        m_proxy->slowBytes = 0;
+        m_proxy->holdAnswers = false;
+    }, m_slow);
+    const QString going = QStringLiteral("프린터 'PelmoraTest'에 인쇄 작업을 보내고 있습니다.");
+    const QString awaited = QStringLiteral("프린터 'PelmoraTest'에 인쇄 작업을 모두 보냈습니다. 인쇄 서비스의 답을 기다리고 있습니다.");
+    if (answered) {
+        QVERIFY2(printed, qPrintable(boxes.texts().join('|')));
+        QCOMPARE(boxes.texts(), QStringList());
+        // The answer may come too soon after the last byte for the box to show the wait for it.
+        QVERIFY2(said == QStringList{going} || said == (QStringList{going, awaited}), qPrintable(said.join('|')));
+    } else {
+        QVERIFY(open);
+        QCOMPARE(boxes.texts(), QStringList{kNotKnown});
+        QCOMPARE(said, (QStringList{going, awaited}));
+    }
+    // The line was as slow as meant: the last of the job went on for longer than a line may
+    // stay quiet.
+    QVERIFY2(m_proxy->lastDrainMs > 4500, qPrintable(QString::number(m_proxy->lastDrainMs)));
+    QString pdf, name;
+    QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
+    QCOMPARE(name, kTitle);
+    m_cups->stop();
+    QCOMPARE(m_cups->jobs().size(), before.size() + 1);
+    QVERIFY(m_cups->start().isEmpty());
+}
+
+void TestPrintJob::printerDialogChoicesAct_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<int>>("order"); // the pages of the document, as numbered in order
+    QTest::newRow("last page first, on the queue") << false << true << 1 << true << QList<int>{3, 2, 1};
+    QTest::newRow("last page first, into a file") << true << true << 1 << true << QList<int>{3, 2, 1};
+    // The service makes a queue's copies, from the job's options.
+    QTest::newRow("two copies, on the queue") << false << false << 2 << true << QList<int>{1, 2, 3};
+    QTest::newRow("two copies collated, into a file") << true << false << 2 << true << QList<int>{1, 2, 3, 1, 2, 3};
+    QTest::newRow("two copies, not collated, last page first, into a file")
+        << true << true << 2 << false << QList<int>{3, 3, 2, 2, 1, 1};
+}
+
+// 프린터 설정 → the system's printer dialog → its further choices: last page first, copies and
+// whether they are collated, as a clerk sets them there. The document that goes has its
+// pages in that order; the copies of a file are in it, those of a queue go to the service as
+// the job's copies (and no order goes with the job: the pages are in order already).
+void TestPrintJob::printerDialogChoicesAct()
+{
+    QFETCH(bool, toFile);
+    QFETCH(bool, reverse);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QList<int>, order);
+    const QString key = QStringLiteral("FrmRPT_car4");
+    const QString title = QStringLiteral("월별 차량실적 현황");
+    const QString inOrder = m_dir.path() + QStringLiteral("/in-order.pdf");
+    const QString file = m_dir.path() + QStringLiteral("/chosen.pdf");
+    QFile::remove(inOrder);
+    QFile::remove(file);
+    BoxAnswerer boxes;
+    const QStringList before = m_cups->jobs();
+    auto requests = [&] {
+        QList<QByteArray> out;
+        for (const QByteArray &r : m_proxy->jobs())
+            if (ippValues(r, "job-name") == QStringList{title})
+                out << r;
+        return out;
+    };
+    const int earlier = requests().size();
+    bool first = false, chosen = false, printed = false, open = false;
+    print([&](FrmSPPrint_PrintDlg *d) {
+        first = choosePrinter(d, QStringLiteral("파일로 인쇄"), inOrder) && pressPrint(d, &open);
+    }, m_three, key, title);
+    QVERIFY(first);
+    const QList<int> starts = firstRows(inOrder);
+    QCOMPARE(starts.size(), 3);
+
+    print([&](FrmSPPrint_PrintDlg *d) {
+        chosen = choosePrinter(d, toFile ? QStringLiteral("파일로 인쇄") : QString::fromLatin1(kQueue), toFile ? file : QString(),
+                               [&](QPrintDialog *pd) {
+                                   showMoreChoices(pd);
+                                   auto *count = pd->findChild<QSpinBox *>(QStringLiteral("copies"));
+                                   auto *collated = pd->findChild<QCheckBox *>(QStringLiteral("collate"));
+                                   auto *last = pd->findChild<QCheckBox *>(QStringLiteral("reverse"));
+                                   QVERIFY(count && collated && last && last->isVisible());
+                                   count->setFocus();
+                                   count->selectAll();
+                                   QTest::keyClicks(count, QString::number(copies));
+                                   QCOMPARE(count->value(), copies);
+                                   if (collated->isChecked() != collate)
+                                       click(collated);
+                                   if (last->isChecked() != reverse)
+                                       click(last);
+                                   QCOMPARE(last->isChecked(), reverse);
+                               });
+        printed = chosen && pressPrint(d, &open);
+    }, m_three, key, title);
+    QVERIFY(chosen);
+    QVERIFY(printed);
+    QCOMPARE(boxes.texts(), QStringList());
+    QString pdf = file, name;
+    if (!toFile) {
+        QVERIFY(m_cups->waitForNewJob(before, &pdf, &name));
+        QCOMPARE(name, title);
+        const QList<QByteArray> jobs = requests();
+        QCOMPARE(jobs.size(), earlier + 1);
+        QCOMPARE(ippValues(jobs.last(), "copies"), copies > 1 ? QStringList{QString::number(copies)} : QStringList());
+        QCOMPARE(ippValues(jobs.last(), "outputorder"), QStringList());
+    } else {
+        QCOMPARE(m_cups->jobs(), before);
+    }
+    QList<int> expected;
+    for (int page : order)
+        expected << starts[page - 1];
+    QCOMPARE(firstRows(pdf), expected);
+}
+
+void TestPrintJob::printerDialogShowsOnlyWhatActs_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("a queue") << QString::fromLatin1(kQueue);
+    QTest::newRow("a file") << QStringLiteral("파일로 인쇄");
+}
+
+// What the system's printer dialog offers, under its further choices and in its printer
+// properties, is what the print acts on: copies, collation, last page first, the paper. Not
+// a colour mode (the print dialog's 색상 is that choice), nor an orientation or margins (the
+// print lays its pages out by those of 세부설정).
+void TestPrintJob::printerDialogShowsOnlyWhatActs()
+{
+    QFETCH(QString, entry);
+    const QStringList names{"copies", "collate", "reverse", "color", "grayscale", "pageSizeCombo", "portrait",
+                            "landscape", "topMargin", "leftMargin", "rightMargin", "bottomMargin"};
+    QStringList offered{"<no printer dialog>"}, inProperties{"<no properties>"};
+    print([&](FrmSPPrint_PrintDlg *d) {
+        onModal<QPrintDialog>([&](QPrintDialog *pd) {
+            auto *list = pd->findChild<QComboBox *>(QStringLiteral("printers"));
+            QVERIFY(list);
+            list->setCurrentIndex(list->findText(entry, Qt::MatchStartsWith));
+            showMoreChoices(pd);
+            offered = choicesOffered(pd, names);
+            onModal<QDialog>([&](QDialog *props) {
+                if (props != pd)
+                    inProperties = choicesOffered(props, names);
+            });
+            if (auto *properties = pd->findChild<QPushButton *>(QStringLiteral("properties")))
+                QTest::mouseClick(properties, Qt::LeftButton);
+            pd->reject();
+        });
+        QTest::mouseClick(d->Command4(), Qt::LeftButton);
+    }, m_small, QStringLiteral("FrmRPT_car5"), QStringLiteral("일자별 여비지출 내역"));
+    QCOMPARE(offered, (QStringList{"copies", "collate", "reverse"}));
+    QCOMPARE(inProperties, QStringList{"pageSizeCombo"});
 }
 
 // A file chosen in 프린터 설정 is still the window's output when the program starts again:

@@ -195,11 +195,13 @@ inline QString printThroughPreview(const QString &pdf, const std::function<void(
 }
 
 // 프린터 설정 in the print dialog, and in the system's printer dialog the entry that begins
-// with `entry` (a queue, or the file entry with `file`), then its Print button.
-inline bool choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QString &file = QString())
+// with `entry` (a queue, or the file entry with `file`), then `choose` (further choices of
+// that dialog), then its Print button.
+inline bool choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QString &file = QString(),
+                          const std::function<void(QPrintDialog *)> &choose = nullptr)
 {
     auto chosen = std::make_shared<bool>(false);
-    onModal<QPrintDialog>([entry, file, chosen](QPrintDialog *pd) {
+    onModal<QPrintDialog>([entry, file, chosen, choose](QPrintDialog *pd) {
         auto *list = pd->findChild<QComboBox *>(QStringLiteral("printers"));
         const int i = list ? list->findText(entry, Qt::MatchStartsWith) : -1;
         QStringList items;
@@ -212,6 +214,8 @@ inline bool choosePrinter(FrmSPPrint_PrintDlg *d, const QString &entry, const QS
             QVERIFY(name && name->isEnabled());
             name->setText(file);
         }
+        if (choose)
+            choose(pd);
         for (QDialogButtonBox *bb : pd->findChildren<QDialogButtonBox *>())
             if (QPushButton *ok = bb->button(QDialogButtonBox::Ok)) {
                 ok->click();

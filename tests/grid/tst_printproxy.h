@@ -13,6 +13,8 @@
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <chrono>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -52,6 +54,10 @@ public:
     std::atomic<bool> holdAnswers{false};
     // Bytes of a job let through per step (every 20 ms); 0: as fast as they come.
     std::atomic<int> slowBytes{0};
+    // Of the last slow job: milliseconds from the moment all the rest of it stood in the
+    // connection (the program had written its last byte) until its last byte had passed; -1
+    // when none was measured.
+    std::atomic<qint64> lastDrainMs{-1};
 
     // Ends the connections that are held.
     void release()
@@ -242,16 +248,29 @@ private:
             ::shutdown(c.client, SHUT_RDWR);
             return;
         }
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point allQueued{};
+        bool queued = false, drained = false;
         for (;;) {
             const int slow = job ? slowBytes.load() : 0;
-            if (slow > 0)
+            if (slow > 0) {
+                int waiting = 0;
+                if (!queued && ::ioctl(c.client, FIONREAD, &waiting) == 0 && waiting >= c.length - c.up) {
+                    queued = true;
+                    allQueued = Clock::now();
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             const ssize_t n = ::read(c.client, buffer, slow > 0 ? size_t(std::min<int>(slow, sizeof buffer)) : sizeof buffer);
             if (n <= 0)
                 break;
             if (job && seen.size() < 65536)
                 seen.append(buffer, int(std::min<ssize_t>(n, 65536 - seen.size())));
             c.up += n; // before it goes: the service answers only once it has all
+            if (queued && !drained && c.up >= c.length) {
+                drained = true;
+                lastDrainMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - allQueued).count();
+            }
             if (!writeAll(c.server, buffer, size_t(n)))
                 break;
         }
