@@ -1,11 +1,14 @@
 #include "controls/FrmCalendar.h"
 #include "controls/DateRules.h"
 #include "core/forms/DropListKeys.h"
+#include "core/forms/NoComposition.h"
 #include "core/forms/OutsideClick.h"
 #include "core/forms/modFrmCtrl.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QPointer>
 
 FrmCalendar::FrmCalendar(QWidget *parent)
@@ -22,6 +25,12 @@ FrmCalendar::FrmCalendar(QWidget *parent)
     MonthView1->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
     // Digits typed on the calendar would open a date editor that changes the year unseen.
     MonthView1->setDateEditEnabled(false);
+    // The year box takes digits only.
+    if (auto *year = MonthView1->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"))) {
+        NoComposition::Attach(year);
+        for (QLineEdit *box : year->findChildren<QLineEdit *>())
+            NoComposition::Attach(box);
+    }
     MonthView1->move(0, 0);
     MonthView1->resize(MonthView1->sizeHint());
     setFixedSize(MonthView1->size());

@@ -78,7 +78,7 @@ if [ -z "$reason" ]; then
     # window-manager selection (a property of the root window names it).
     openbox >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
         || reason="the window manager did not start"
 fi
 if [ -z "$reason" ]; then

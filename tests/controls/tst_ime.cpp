@@ -11,6 +11,7 @@
 #include "../slips/SlipFixture.h"
 #include "BusyWaits.h"
 #include "EventOrder.h"
+#include "OwnDesktop.h"
 #include "controls/AppRules.h"
 #include "controls/DateBox.h"
 #include "controls/FrmCalendar.h"
@@ -38,6 +39,8 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QToolButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <atomic>
@@ -645,6 +648,7 @@ void TstIme::noComposition_data()
     QTest::newRow("period picker, start") << "picker" << 0 << "" << "1" << "1026-12-17";
     QTest::newRow("period picker, end") << "picker" << 1 << "" << "1" << "1026-12-17";
     QTest::newRow("number box") << "number" << 0 << "" << "1" << "1";
+    QTest::newRow("calendar's year box") << "year" << 0 << "" << "1" << "1";
 }
 
 // With the input method in Hangul mode, 식대 (t l r e o) and then a digit typed into a box or
@@ -686,6 +690,14 @@ void TstIme::noComposition()
         auto *p = new FrmEasyDate;
         window.reset(p);
         box = p->meDate(col)->box();
+    } else if (kind == "year") {
+        auto *c = new FrmCalendar;
+        window.reset(c);
+        showActive(c);
+        clickInto(c->findChild<QToolButton *>("qt_calendar_yearbutton"));
+        auto *year = c->findChild<QSpinBox *>("qt_calendar_yearedit");
+        QTRY_VERIFY(year && year->isVisible() && year->hasFocus());
+        box = year->findChild<QLineEdit *>();
     } else {
         window = std::make_unique<QWidget>();
         auto *lay = new QVBoxLayout(window.get());
@@ -707,7 +719,7 @@ void TstIme::noComposition()
     }
     if (!slip) {
         showActive(window.get());
-        if (kind != "number")
+        if (kind != "number" && kind != "year")
             static_cast<DateBox *>(box->parentWidget())->setBoxText("2026-12-17");
         kept = [box] { return box->text(); };
     }
@@ -717,7 +729,7 @@ void TstIme::noComposition()
     if (grid) {
         clickAt(grid->viewport(), grid->visualRect(grid->model()->index(0, col - 1)).center());
         QTRY_VERIFY(grid->editor() && grid->editor()->hasFocus() && grid->ActiveCol() == col && grid->ActiveRow() == 1);
-    } else {
+    } else if (kind != "year") {
         clickInto(box);
         QTRY_VERIFY(box->hasFocus());
         // The box may have had the focus before the click, which then placed the caret.
@@ -851,21 +863,7 @@ void TstIme::shiftSpaceInNumberCell()
 // under ime-session.sh, which sets up the display, the session bus and ibus.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("PELMORA_IME_SESSION")) {
-        const QByteArray script = qgetenv("PELMORA_SOURCE_DIR") + "/tests/controls/ime-session.sh";
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n > 0 && access(script.constData(), R_OK) == 0) {
-            self[n] = 0;
-            std::vector<char *> args{const_cast<char *>("sh"), const_cast<char *>(script.constData()), self};
-            for (int i = 1; i < argc; ++i)
-                args.push_back(argv[i]);
-            args.push_back(nullptr);
-            qputenv("PELMORA_IME_SESSION", "1");
-            execv("/bin/sh", args.data());
-        }
-        qputenv("PELMORA_IME_UNAVAILABLE", "ime-session.sh not found (PELMORA_SOURCE_DIR)");
-    }
+    owndesktop::enter(argc, argv);
     QApplication app(argc, argv);
     InstallAppRules(app);
     TstIme t;
