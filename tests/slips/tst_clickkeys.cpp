@@ -340,6 +340,8 @@ void TstClickKeys::clickAfterProgramText_data()
                 << sale << maximised << "esc new";
             QTest::newRow(qPrintable(rowName(sale, maximised, "Esc on a stored line")))
                 << sale << maximised << "esc stored";
+            QTest::newRow(qPrintable(rowName(sale, maximised, "Ctrl+Z on a stored line")))
+                << sale << maximised << "undo stored";
         }
     }
 }
@@ -400,7 +402,10 @@ void TstClickKeys::clickAfterProgramText()
     QVERIFY(editorOn(g, col, 1));
     const QString stored = g->CellText(col, 1);
     type("123");
-    key(Qt::Key_Escape);
+    if (before == "undo stored")
+        key(Qt::Key_Z, Qt::ControlModifier);
+    else
+        key(Qt::Key_Escape);
     QCOMPARE(g->editor()->text(), stored);
     clickCell(g, col, 1);
     QVERIFY(editorOn(g, col, 1));
