@@ -219,11 +219,16 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     m_mdi->viewport()->installEventFilter(this);
     // The order of use, for the child-window keys.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        // What the window system and Qt do while the main window is left or minimised (the area
-        // lets go of its active window, Qt's pick of a control brings another forward) is no
-        // change of the window in front.
-        if (!m_away && !isMinimized())
+        // The window in front as the user and the program chose it. What the window system and
+        // Qt do as the main window is minimised, left or comes back (the area lets go of its
+        // active window, Qt's pick of a control brings another forward) is no choice; a window
+        // the program brings forward meanwhile (after a question) is.
+        if (m_holdFront || isMinimized())
+            ;
+        else if (sub)
             m_front = sub;
+        else if (isActiveWindow())
+            m_front = nullptr;
         if (!sub)
             return;
         m_used.removeAll(sub);
@@ -623,9 +628,11 @@ void frmMain::giveBackLater(bool restoring)
         return;
     if (restoring)
         MdiChild::HoldNotes(true);
+    ++m_holdFront;
     QTimer::singleShot(0, this, [this, restoring] {
         if (restoring)
             MdiChild::HoldNotes(false);
+        --m_holdFront;
         if (!isActiveWindow() || isMinimized() || QApplication::activeModalWidget())
             return; // still away: the next activation gives them back
         m_away = false;

@@ -65,6 +65,7 @@ private:
     // is back from another window or from minimised (m_away meanwhile).
     QPointer<QMdiSubWindow> m_front;
     bool m_away = false;
+    int m_holdFront = 0; // the main window is coming back: no activation is a choice
     // The child windows in the order of their use, the one in front first.
     QList<QPointer<QMdiSubWindow>> m_used;
     bool m_closed = false;

@@ -9,6 +9,7 @@
 // on a click outside it and takes no typed year.
 #include "../masterdata/MasterFixture.h"
 #include "../slips/SlipFixture.h"
+#include "AppTest.h"
 #include "BusyWaits.h"
 #include "EventOrder.h"
 #include "OwnDesktop.h"
@@ -859,16 +860,6 @@ void TstIme::shiftSpaceInNumberCell()
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.texts().join('\n')));
 }
 
-// The test needs a desktop of its own: unless it already runs on one, it starts itself again
-// under ime-session.sh, which sets up the display, the session bus and ibus.
-int main(int argc, char **argv)
-{
-    owndesktop::enter(argc, argv);
-    QApplication app(argc, argv);
-    InstallAppRules(app);
-    TstIme t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+PELMORA_DESKTOP_TEST_MAIN(TstIme)
 
 #include "tst_ime.moc"

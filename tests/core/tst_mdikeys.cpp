@@ -9,6 +9,7 @@
 #include "FocusReturn.h"
 #include "FocusWalk.h"
 #include "MainDesk.h"
+#include "TitleBar.h"
 #include "controls/DateRules.h"
 #include "controls/VXText.h"
 #include "core/util/AppStart.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QToolBar>
 
 using namespace focuswalk;
@@ -79,14 +79,7 @@ private:
 // covers; on the caption, clear of the window's icon.
 QPoint titlePoint(QMdiSubWindow *sub, QStyle::SubControl part = QStyle::SC_TitleBarLabel)
 {
-    QStyleOptionTitleBar opt;
-    opt.initFrom(sub);
-    opt.subControls = QStyle::SC_All;
-    opt.titleBarFlags = sub->windowFlags();
-    opt.titleBarState = sub->windowState();
-    opt.text = sub->windowTitle();
-    opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
-    const QRect r = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, part, sub);
+    const QRect r = titleBarPart(sub, part);
     QWidget *vp = sub->mdiArea()->viewport();
     const int from = part == QStyle::SC_TitleBarLabel ? r.left() + 6 : r.center().x();
     for (int x = from; x <= r.right() - 2 && x >= r.left(); x += 3) {

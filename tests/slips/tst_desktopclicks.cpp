@@ -8,6 +8,7 @@
 #include "AppTest.h"
 #include "MainDesk.h"
 #include "OwnDesktop.h"
+#include "TitleBar.h"
 #include "controls/DateBox.h"
 #include "controls/DateRules.h"
 #include "controls/FrmCalendar.h"
@@ -31,7 +32,6 @@
 #include <QSignalSpy>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStyleOptionTitleBar>
 #include <QToolButton>
 
 namespace {
@@ -121,19 +121,6 @@ bool clickVisible(QWidget *w, QRect area = {})
 {
     const QPoint at = visiblePoint(w, area);
     return at.x() >= 0 && owndesktop::clickAt(w, at);
-}
-
-// The maximise button of a child window's title, in the frame's coordinates.
-QRect maximiseButton(QMdiSubWindow *sub)
-{
-    QStyleOptionTitleBar opt;
-    opt.initFrom(sub);
-    opt.subControls = QStyle::SC_All;
-    opt.titleBarFlags = sub->windowFlags();
-    opt.titleBarState = sub->windowState();
-    opt.text = sub->windowTitle();
-    opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
-    return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarMaxButton, sub);
 }
 
 QRect cellRect(fpSpread *g, int col, int row) { return g->visualRect(g->model()->index(row - 1, col - 1)); }
@@ -303,7 +290,7 @@ void TstDesktopClicks::outsideClickActsOnce()
         s.add("a click on 조회", [] { return true; }, [&] { return clickVisible(list->btnFind); });
     } else if (landing == "title button") {
         s.add("a click on the window's maximise button", [] { return true; },
-              [&] { return clickVisible(frame, maximiseButton(frame)); });
+              [&] { return clickVisible(frame, titleBarPart(frame, QStyle::SC_TitleBarMaxButton)); });
     } else {
         s.add("a click on the slip window's grid", [] { return true; }, [&] {
             const QRect r = cellRect(d.entry->spList, 2, 1);
@@ -419,14 +406,6 @@ void TstDesktopClicks::keysAfterRestore()
     QCOMPARE(gConn->scalar("SELECT dealdate FROM sale_m WHERE sno = ?", {sno}).toString(), kSlipDay);
 }
 
-int main(int argc, char **argv)
-{
-    owndesktop::enter(argc, argv);
-    QApplication app(argc, argv);
-    InstallAppRules(app);
-    TstDesktopClicks t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+PELMORA_DESKTOP_TEST_MAIN(TstDesktopClicks)
 
 #include "tst_desktopclicks.moc"
