@@ -3,6 +3,7 @@
 //     subtotals per vehicle, shown once; time and peak memory;
 //  2. one cell edit in a 10,000-row slip grid with a per-row SUM column and a total row.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_grid [rows]
+#include "controls/AppRules.h"
 #include "core/db/DbConnection.h"
 #include "grid/sheet/fpSpread.h"
 #include "grid/sheet/modSpread60.h"
@@ -33,6 +34,8 @@ static long peakKb()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Laid out and drawn as the program does it.
+    InstallAppRules(app);
     const int rows = argc > 1 ? atoi(argv[1]) : 365000;
     gSubTotalMode = 1;
     gSpreadShadow = true;

@@ -3,6 +3,7 @@
 // (5 years x 9 offices x 200 vehicles).
 // Usage: bench_reports <folder made by gen_database> [runs] [report]
 // With "report" as third argument only the report runs (for a profiler).
+#include "controls/AppRules.h"
 #include "BenchDb.h"
 #include "core/db/DbKey.h"
 #include "core/util/modAreaPart.h"
@@ -106,6 +107,8 @@ double reportRun(FrmRPT_car1 *w, const RptFilter &f, int *gridRows)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Laid out and drawn as the program does it.
+    InstallAppRules(app);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_reports <folder made by gen_database> [runs]\n");
         return 2;
