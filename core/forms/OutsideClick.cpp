@@ -93,11 +93,12 @@ protected:
         case QEvent::Wheel:
             return wheel(o, static_cast<QWheelEvent *>(e));
         case QEvent::WindowDeactivate:
-            if (!m_open.isEmpty() && !m_checkPending) {
-                m_checkPending = true;
-                QTimer::singleShot(0, this, [this] {
-                    m_checkPending = false;
-                    closeIfLeft();
+            // A pop-up that is a window of its own has lost the activation; only that one tells
+            // (the window below a pop-up that is coming up loses it too, before the pop-up has it).
+            if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow()
+                && static_cast<QWidget *>(o)->windowType() != Qt::Popup && levelOf(static_cast<QWidget *>(o)) >= 0) {
+                QTimer::singleShot(0, this, [this, left = QPointer<QWidget>(static_cast<QWidget *>(o))] {
+                    closeIfLeft(left);
                 });
             }
             return false;
@@ -303,17 +304,14 @@ private:
     }
 
     // Another window came forward, another program's or one of the program's that no pop-up
-    // opened: the pop-ups that are windows of their own close, as a click outside them does.
-    // (A drop-down list the toolkit closes itself.)
-    void closeIfLeft()
+    // opened: the pop-ups close, as a click outside them does. (A drop-down list the toolkit
+    // closes itself.) Only while the pop-up that lost the activation is still open.
+    void closeIfLeft(const QWidget *left)
     {
-        if (!openCount())
+        if (!left || !left->isVisible() || levelOf(left) < 0)
             return;
-        bool windows = false;
-        for (const Open &o : m_open)
-            windows = windows || (o.popup->isVisible() && o.popup->windowType() != Qt::Popup);
         const QWidget *active = QApplication::activeWindow();
-        if (windows && (!active || levelOf(active) < 0))
+        if (!active || levelOf(active) < 0)
             closeAbove(0);
     }
 
@@ -323,7 +321,6 @@ private:
     QPointer<QWidget> m_releaseTo;   // the widget that took the handed-on press, its release to come
     bool m_passing = false;          // an event of the watch's own on its way
     bool m_deliverQueued = false;
-    bool m_checkPending = false;
     bool m_installed = false;
 };
 
