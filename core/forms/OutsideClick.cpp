@@ -85,7 +85,7 @@ protected:
                 m_heldRelease = false;
                 m_releaseTo.clear();
             }
-            return o->isWidgetType() && press(static_cast<QMouseEvent *>(e));
+            return o->isWidgetType() && press(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e));
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
             return !m_passing && e->spontaneous() && (m_heldRelease || m_releaseTo)
@@ -146,13 +146,18 @@ private:
         return w && w->window()->isVisible() ? levelOf(w) : -1;
     }
 
-    bool press(QMouseEvent *e)
+    bool press(QWidget *w, QMouseEvent *e)
     {
         const int open = openCount();
         if (!open)
             return false;
         const QPoint g = e->globalPosition().toPoint();
-        const int level = levelAt(g);
+        // The window system gives a press to what is under the pointer, unless a list or menu
+        // has the pointer: then it goes to that one wherever it was, and what was clicked is
+        // what the screen shows there.
+        const QWidget *win = w->window();
+        const bool grabbed = win->windowType() == Qt::Popup && !win->rect().contains(win->mapFromGlobal(g));
+        const int level = grabbed ? levelAt(g) : levelOf(w);
         if (level == open - 1)
             return false;
         const Open &top = m_open.last();
