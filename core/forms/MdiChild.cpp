@@ -88,13 +88,15 @@ bool MdiChild::inFront() const { return windowState() & Qt::WindowActive; }
 // A control that holds the keys already keeps them, also in one of its parts (a grid's open cell
 // editor): taking them again would close that cell. While the main window waits to be active
 // (a message box has just gone), a control the window gave them to meanwhile is its choice and
-// is kept, unless Qt put them there as it hid the window for a change of its state; otherwise
+// is kept, unless Qt put them there as it hid the window for a change of its state (its own or
+// the main window's); otherwise
 // the control gets them for then.
 void MdiChild::giveControl(bool keepChosen)
 {
     QWidget *form = widget();
     QWidget *fw = window()->focusWidget();
-    if (keepChosen && form && fw && form->isAncestorOf(fw) && CanTakeFocus(fw, form) && !window()->isActiveWindow()) {
+    if (keepChosen && !gStateChanges && form && fw && form->isAncestorOf(fw) && CanTakeFocus(fw, form)
+        && !window()->isActiveWindow()) {
         note(fw);
         return;
     }

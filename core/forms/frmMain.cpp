@@ -593,10 +593,13 @@ void frmMain::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::WindowStateChange) {
         const bool wasMinimised = static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized;
-        if (isMinimized() && !wasMinimised)
-            m_away = true;
-        else if (!isMinimized() && wasMinimised)
-            giveBackLater(true);
+        if (isMinimized() && !wasMinimised) {
+            // Qt hides the windows as the main window goes: the cell editor closes and the keys
+            // move on to the next control. Nobody chose that.
+            m_away = Away::ForOtherProgram;
+            holdNotes();
+        } else if (!isMinimized() && wasMinimised)
+            giveBackLater();
     }
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && !isMinimized())
@@ -606,42 +609,64 @@ void frmMain::changeEvent(QEvent *e)
 bool frmMain::event(QEvent *e)
 {
     // Before the child-window area, which lets go of the window in front as the main window
-    // is left.
-    if (e->type() == QEvent::WindowDeactivate)
-        m_away = true;
-    else if (e->type() == QEvent::WindowActivate)
-        giveBackLater(false);
+    // is left. A window of the program's own coming forward (a message box, a dialog) is
+    // active by now; another program's is none of them.
+    if (e->type() == QEvent::WindowDeactivate && m_away == Away::No)
+        m_away = QApplication::activeWindow() ? Away::ForDialog : Away::ForOtherProgram;
+    else if (e->type() == QEvent::WindowActivate) {
+        // Back from another program or from minimised: the window in front takes its control
+        // before Qt picks one, so that no pick moves the keys through a box that checks what it
+        // holds as they leave it.
+        auto *front = qobject_cast<MdiChild *>(m_front.data());
+        if (m_away == Away::ForOtherProgram && front && front->isVisible() && !front->isMinimized())
+            front->bringForward();
+        giveBackLater();
+    }
     return QMainWindow::event(e);
 }
 
-
-// The main window is back (restored, or active again after another program or a dialog). Qt
-// gives the keys to the control the main window had, or, when that has gone meanwhile (a grid's
-// cell editor, closed as the program was left), to the first control of any child window, which
-// brings that one forward. Once Qt is done, the window that was in front gets them back: the
-// control it had, the cell with its editor; a control of its own that the program gave them to
-// meanwhile (after a message box) it keeps. The moves Qt makes while the main window is being
-// restored are nobody's choice and are not noted by the child windows.
-void frmMain::giveBackLater(bool restoring)
+// The main window is back: restored, or active again after another program or a dialog of its
+// own. Qt gives the keys to the control the main window had, or, when that has gone meanwhile
+// (a grid's cell editor, closed as the program was left), to another control of the window in
+// front, or to the first control of any child window, which brings that one forward. Once Qt is
+// done, the window that was in front gets them back: the control it had, the cell with its
+// editor. After a dialog or message box of the program's own, a control that the program gave
+// them to meanwhile is its choice and is kept. Back from minimised or from another program,
+// nobody chose anything meanwhile: until the keys are given back, the child windows note none
+// of Qt's moves.
+void frmMain::holdNotes()
 {
-    if (!m_away)
+    if (m_holding)
         return;
-    if (restoring)
-        MdiChild::HoldNotes(true);
+    m_holding = true;
     ++m_holdFront;
-    QTimer::singleShot(0, this, [this, restoring] {
-        if (restoring)
-            MdiChild::HoldNotes(false);
-        --m_holdFront;
-        if (!isActiveWindow() || isMinimized() || QApplication::activeModalWidget())
+    m_heldNotes = m_away == Away::ForOtherProgram;
+    if (m_heldNotes)
+        MdiChild::HoldNotes(true);
+}
+
+void frmMain::giveBackLater()
+{
+    if (m_away == Away::No)
+        return;
+    holdNotes();
+    QTimer::singleShot(0, this, [this] {
+        if (m_away == Away::No || !isActiveWindow() || isMinimized() || QApplication::activeModalWidget())
             return; // still away: the next activation gives them back
-        m_away = false;
+        const bool fromOtherProgram = m_away == Away::ForOtherProgram;
+        m_away = Away::No;
+        m_holding = false;
+        --m_holdFront;
+        if (m_heldNotes)
+            MdiChild::HoldNotes(false);
+        m_heldNotes = false;
         auto *front = qobject_cast<MdiChild *>(m_front.data());
         if (!front || !front->isVisible() || front->isMinimized())
             return;
         QWidget *fw = QApplication::focusWidget();
         QWidget *form = front->widget();
-        if (m_mdi->activeSubWindow() == front && form && fw && form->isAncestorOf(fw) && CanTakeFocus(fw, form))
+        if (!fromOtherProgram && m_mdi->activeSubWindow() == front && form && fw && form->isAncestorOf(fw)
+            && CanTakeFocus(fw, form))
             return;
         front->bringForward();
     });

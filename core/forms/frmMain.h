@@ -59,13 +59,17 @@ private:
     void buildStatusBar();
     void buildWindowKeys();
     void childMinimised(QMdiSubWindow *sub);
-    void giveBackLater(bool restoring);
+    void holdNotes();
+    void giveBackLater();
     QMdiArea *m_mdi;
     // The child window in front, as the user left it: it gets the keys back when the main window
     // is back from another window or from minimised (m_away meanwhile).
     QPointer<QMdiSubWindow> m_front;
-    bool m_away = false;
-    int m_holdFront = 0; // the main window is coming back: no activation is a choice
+    enum class Away { No, ForDialog, ForOtherProgram };
+    Away m_away = Away::No;
+    bool m_holding = false;   // coming back: m_holdFront raised, the child windows' notes held
+    bool m_heldNotes = false;
+    int m_holdFront = 0;      // no activation meanwhile is a choice
     // The child windows in the order of their use, the one in front first.
     QList<QPointer<QMdiSubWindow>> m_used;
     bool m_closed = false;
