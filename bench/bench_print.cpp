@@ -150,12 +150,12 @@ int main(int argc, char **argv)
         GridPrintSource src(*w.spList);
         // The window's print settings as its Print button sets them up: its margins, the fit to
         // the page it offers, and whatever is stored for it (nothing, in a new database).
-        const ListFrame::FrameSpec &spec = w.frameSpec();
-        gPrintRegKey = spec.name;
+        const ListFrame::FrameSetup &frame = w.frameSetup();
+        gPrintRegKey = frame.name;
         gPrintScaleMethod = 1;
         PrintProps props;
-        ApplyPrintSettings(props, spec.caption, gPrintHeadLeft, QStringLiteral("( 전표일자: %1 ~ %2 )").arg(c.d1, c.d2),
-                           1, spec.marginLeft, spec.marginRight, spec.marginTop, spec.marginBottom, true, QString());
+        ApplyPrintSettings(props, frame.caption, gPrintHeadLeft, QStringLiteral("( 전표일자: %1 ~ %2 )").arg(c.d1, c.d2),
+                           1, frame.marginLeft, frame.marginRight, frame.marginTop, frame.marginBottom, true, QString());
         QPrinter printer(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution);
         printer.setPageSize(QPageSize(QPageSize::A4));
         PrintRenderer layout(src, props, PaperTwips(printer));

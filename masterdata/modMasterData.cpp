@@ -69,7 +69,7 @@ using namespace MasterData;
 // ---- list window ---------------------------------------------------------------------------
 
 MasterListWindow::MasterListWindow(const QString &name, const QVector<GridColumn> &columns, QWidget *parent)
-    : ListFrame(SpecFor(name), parent), m_columns(columns)
+    : ListFrame(SetupFor(name), parent), m_columns(columns)
 {
     lblRC = new QLabel(QStringLiteral("자료수:"), pnlTop);
     lblRC->setObjectName(QStringLiteral("lblRC"));

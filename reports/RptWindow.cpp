@@ -20,7 +20,7 @@
 
 
 RptWindow::RptWindow(const RptDesign &design, QWidget *parent)
-    : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design)
+    : ListFrame(ListFrame::SetupFor(design.name), parent), m_design(design)
 {
     cmbAreaPart = PlaceTw(MakeAreaPartCombo(pnlTop, DesignFont("굴림", 12, true)), 945, 45, 1815, 360);
     btnClose->setText(QStringLiteral("닫기 &C   "));

@@ -27,7 +27,7 @@
 
 
 SlipEntry::SlipEntry(const SlipEntryDesign &design, QWidget *parent)
-    : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design), m_store(design.kind)
+    : ListFrame(ListFrame::SetupFor(design.name), parent), m_design(design), m_store(design.kind)
 {
     btnFind = PlaceTw(new ChameleonButton(QStringLiteral("검색 F3  "), pnlTop1), 45, 45, 1215, 375);
     btnFind->setObjectName("btnFind");

@@ -27,7 +27,7 @@
 
 
 SlipSelect::SlipSelect(const SlipSelectDesign &design, QWidget *parent)
-    : ListFrame(ListFrame::SpecFor(design.name), parent), m_design(design)
+    : ListFrame(ListFrame::SetupFor(design.name), parent), m_design(design)
 {
     cmbAreaPart = PlaceTw(MakeAreaPartCombo(pnlTop, DesignFont("굴림", 12, true)), 90, 45, 1590, 360);
     btnSel = PlaceTw(new ChameleonButton(QStringLiteral("선택 &S   "), pnlTop), 6390, 45, 1125, 375);

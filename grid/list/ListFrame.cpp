@@ -15,9 +15,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-ListFrame::FrameSpec ListFrame::SpecFor(const QString &name)
+ListFrame::FrameSetup ListFrame::SetupFor(const QString &name)
 {
-    static const FrameSpec table[] = {
+    static const FrameSetup table[] = {
         {"FBOffice_admin", "사업장코드 관리", 10350, 9075, ListLayout, 0.5, 0.5, 0.5, 0.5, true},
         {"FBCar_admin", "차량코드 관리", 10350, 9075, ListLayout, 0.5, 0.5, 0.5, 0.5, true},
         {"FrmSlip_sale", "운행전표", 11175, 9195, EntryLayout, 0, 0, 0, 0, false},
@@ -32,7 +32,7 @@ ListFrame::FrameSpec ListFrame::SpecFor(const QString &name)
         {"FrmRPT_car6", "차량별 여비지출 내역", 10905, 9195, ListLayout, 0.4, 0.3, 0.5, 0.5, true},
         {"FrmRPT_car7", "일자별 총수입 현황", 10905, 9195, ListLayout, 0.4, 0.3, 0.5, 0.5, true},
     };
-    for (const FrameSpec &s : table)
+    for (const FrameSetup &s : table)
         if (s.name.compare(name, Qt::CaseInsensitive) == 0)
             return s;
     return {name, name, 10350, 9075, ListLayout, 0.5, 0.5, 0.5, 0.5, true};
@@ -50,7 +50,7 @@ static SSPanel *bar(QWidget *parent, const char *name)
     return p;
 }
 
-ListFrame::ListFrame(const FrameSpec &frame, QWidget *parent) : QWidget(parent), m_frame(frame)
+ListFrame::ListFrame(const FrameSetup &frame, QWidget *parent) : QWidget(parent), m_frame(frame)
 {
     setObjectName(frame.name);
     setWindowTitle(frame.caption);

@@ -19,7 +19,7 @@ class ListFrame : public QWidget
     Q_OBJECT
 public:
     enum Layout { ListLayout, EntryLayout };
-    struct FrameSpec
+    struct FrameSetup
     {
         QString name;          // window name, also the print-settings key
         QString caption;       // also the printed title
@@ -29,11 +29,11 @@ public:
         bool hasExcelAndPrint;
     };
     // The table of the thirteen windows.
-    static FrameSpec SpecFor(const QString &name);
+    static FrameSetup SetupFor(const QString &name);
 
-    explicit ListFrame(const FrameSpec &frame, QWidget *parent = nullptr);
+    explicit ListFrame(const FrameSetup &frame, QWidget *parent = nullptr);
     ~ListFrame() override;
-    const FrameSpec &frameSpec() const { return m_frame; }
+    const FrameSetup &frameSetup() const { return m_frame; }
     bool IsLoaded() const { return m_loaded; }
 
     // List layout: pnlTop, pnlBottom (the second bar), pnlList with spList.
@@ -89,7 +89,7 @@ private:
     void spList_ColWidthChange(int col1, int col2);
     void spList_MouseDown(int button, int shift, double x, double y);
 
-    FrameSpec m_frame;
+    FrameSetup m_frame;
     bool m_loaded = false;
     bool m_unloaded = false;
     Placement m_recorded{0, 0, 0, 0};

@@ -514,12 +514,12 @@ void TstBiff8::fullDiskLeavesOldFileAlone()
 void TstBiff8::compoundFileWithSeveralStreams()
 {
     // Sizes around the sector size and the mini-stream cutoff, names that sort by length first.
-    const QVector<QPair<QString, int>> specs{{"Workbook", 70000}, {"A", 1},          {"bb", 512},
+    const QVector<QPair<QString, int>> streams{{"Workbook", 70000}, {"A", 1},          {"bb", 512},
                                              {"Ccc", 4096},       {"dddd", 4097},    {"\x05Summary", 513},
                                              {"한글 이름", 12345}};
     CompoundFile cf;
     QHash<QString, QByteArray> data;
-    for (const auto &sp : specs) {
+    for (const auto &sp : streams) {
         QByteArray d(sp.second, Qt::Uninitialized);
         for (int i = 0; i < d.size(); ++i)
             d[i] = char((i * 31 + sp.second) & 0xFF);
@@ -540,11 +540,11 @@ void TstBiff8::compoundFileWithSeveralStreams()
     f.close();
 
     QStringList names;
-    for (const auto &sp : specs)
+    for (const auto &sp : streams)
         names << sp.first;
     READ_XLS(x, f.fileName(), true, names);
     const QJsonObject got = x["streams"].toObject();
-    for (const auto &sp : specs) {
+    for (const auto &sp : streams) {
         const QByteArray back = QByteArray::fromBase64(got[sp.first].toString().toLatin1());
         // Short streams come back padded with zeros to the mini-stream cutoff.
         QCOMPARE(back.size(), std::max(sp.second, CompoundFile::MiniStreamCutoff));

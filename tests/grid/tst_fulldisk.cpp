@@ -31,7 +31,7 @@ namespace {
 class ReportLike : public ListFrame
 {
 public:
-    ReportLike() : ListFrame(SpecFor("FrmRPT_car1")) {}
+    ReportLike() : ListFrame(SetupFor("FrmRPT_car1")) {}
 
 protected:
     void OnLoad() override

@@ -34,7 +34,7 @@ namespace {
 class ReportLike : public ListFrame
 {
 public:
-    ReportLike() : ListFrame(SpecFor("FrmRPT_car1")) {}
+    ReportLike() : ListFrame(SetupFor("FrmRPT_car1")) {}
 protected:
     void OnLoad() override
     {
@@ -47,7 +47,7 @@ protected:
 class WideAmounts : public ListFrame
 {
 public:
-    WideAmounts() : ListFrame(SpecFor("FrmRPT_car3")) {}
+    WideAmounts() : ListFrame(SetupFor("FrmRPT_car3")) {}
 protected:
     void OnLoad() override
     {
@@ -78,8 +78,8 @@ class TstListFrame : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { gSpreadShadow = true; }
-    void specTable_data();
-    void specTable();
+    void setupTable_data();
+    void setupTable();
     void firstOpening();
     void unloadRules_data();
     void unloadRules();
@@ -92,7 +92,7 @@ private slots:
     void rightButtonOpensGridMenu();
 };
 
-void TstListFrame::specTable_data()
+void TstListFrame::setupTable_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -106,18 +106,18 @@ void TstListFrame::specTable_data()
     QTest::newRow("car7") << "FrmRPT_car7" << "일자별 총수입 현황" << 10905 << 9195 << true;
 }
 
-void TstListFrame::specTable()
+void TstListFrame::setupTable()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(int, w);
     QFETCH(int, h);
     QFETCH(bool, buttons);
-    ListFrame f(ListFrame::SpecFor(name));
+    ListFrame f(ListFrame::SetupFor(name));
     QCOMPARE(f.objectName(), name);
     QCOMPARE(f.windowTitle(), caption);
-    QCOMPARE(f.frameSpec().widthTw, w);
-    QCOMPARE(f.frameSpec().heightTw, h);
+    QCOMPARE(f.frameSetup().widthTw, w);
+    QCOMPARE(f.frameSetup().heightTw, h);
     QCOMPARE(f.btnExcel != nullptr, buttons);
     QCOMPARE(f.btnPrint != nullptr, buttons);
     QVERIFY(f.btnClose);
@@ -225,7 +225,7 @@ void TstListFrame::entryLayout()
 {
     TestEnv env;
     Host host;
-    auto *w = new ListFrame(ListFrame::SpecFor("FrmSlip_sale"));
+    auto *w = new ListFrame(ListFrame::SetupFor("FrmSlip_sale"));
     QMdiSubWindow *sub = host.open(w);
     QTRY_VERIFY(w->IsLoaded());
     QVERIFY(w->spTotal);
