@@ -223,7 +223,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
         // Qt do as the main window is minimised, left or comes back (the area lets go of its
         // active window, Qt's pick of a control brings another forward) is no choice; a window
         // the program brings forward meanwhile (after a question) is.
-        if (m_holdFront || isMinimized())
+        if (m_holding || isMinimized())
             ;
         else if (sub)
             m_front = sub;
@@ -639,7 +639,6 @@ void frmMain::holdNotes()
     if (m_holding)
         return;
     m_holding = true;
-    ++m_holdFront;
     m_heldNotes = m_away == Away::ForOtherProgram;
     if (m_heldNotes)
         MdiChild::HoldNotes(true);
@@ -656,7 +655,6 @@ void frmMain::giveBackLater()
         const bool fromOtherProgram = m_away == Away::ForOtherProgram;
         m_away = Away::No;
         m_holding = false;
-        --m_holdFront;
         if (m_heldNotes)
             MdiChild::HoldNotes(false);
         m_heldNotes = false;

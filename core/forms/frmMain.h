@@ -67,9 +67,8 @@ private:
     QPointer<QMdiSubWindow> m_front;
     enum class Away { No, ForDialog, ForOtherProgram };
     Away m_away = Away::No;
-    bool m_holding = false;   // coming back: m_holdFront raised, the child windows' notes held
-    bool m_heldNotes = false;
-    int m_holdFront = 0;      // no activation meanwhile is a choice
+    bool m_holding = false;   // coming back: no activation meanwhile is a choice
+    bool m_heldNotes = false; // and the child windows note no focus move
     // The child windows in the order of their use, the one in front first.
     QList<QPointer<QMdiSubWindow>> m_used;
     bool m_closed = false;
