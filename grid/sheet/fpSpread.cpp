@@ -805,12 +805,15 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
         }
         if (e->type() == QEvent::ContextMenu) return true;
         if (e->type() == QEvent::FocusOut) {
+            // Leaving the grid for another control of the program ends the editing of the cell.
+            // Leaving the program (minimised, another program used) is no edit: the editor
+            // stays open with its text and caret, to go on with when the clerk comes back.
+            const auto programLeft = [] { return !QApplication::focusWidget() && !QApplication::activeWindow(); };
             QWidget *to = QApplication::focusWidget();
-            if (IsEditing() && to != this && to != m_editor && !isAncestorOf(to)) {
-                // Leaving the grid for another control ends the editing of the cell.
-                QMetaObject::invokeMethod(this, [this]() {
+            if (IsEditing() && !programLeft() && to != this && to != m_editor && !isAncestorOf(to)) {
+                QMetaObject::invokeMethod(this, [this, programLeft]() {
                     QWidget *now = QApplication::focusWidget();
-                    if (IsEditing() && now != m_editor && now != this) commitEditor();
+                    if (IsEditing() && !programLeft() && now != m_editor && now != this) commitEditor();
                 }, Qt::QueuedConnection);
             }
         }
