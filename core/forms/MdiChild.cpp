@@ -7,19 +7,15 @@
 #include <QMdiArea>
 
 namespace {
-// While a child window is maximised, restored or minimised, Qt hides it for a moment and moves
-// the keys on its own: to the next control of the window it hides, back to one it stored, to the
-// frame of a minimised window. Those moves are nobody's choice and are not noted.
+// Holds alive (NoteHold). While a child window is maximised, restored or minimised, Qt hides it
+// for a moment and moves the keys on its own: to the next control of the window it hides, back
+// to one it stored, to the frame of a minimised window. Those moves are nobody's choice and are
+// not noted.
 int gStateChanges = 0;
-
-struct StateChange
-{
-    StateChange() { ++gStateChanges; }
-    ~StateChange() { --gStateChanges; }
-    StateChange(const StateChange &) = delete;
-    StateChange &operator=(const StateChange &) = delete;
-};
 } // namespace
+
+MdiChild::NoteHold::NoteHold() { ++gStateChanges; }
+MdiChild::NoteHold::~NoteHold() { --gStateChanges; }
 
 MdiChild::MdiChild(QWidget *form)
 {
@@ -80,8 +76,6 @@ void MdiChild::setVisible(bool visible)
     if (front && !isMaximized() && !isMinimized())
         showMaximized();
 }
-
-void MdiChild::HoldNotes(bool on) { gStateChanges += on ? 1 : -1; }
 
 bool MdiChild::inFront() const { return windowState() & Qt::WindowActive; }
 
@@ -153,7 +147,7 @@ void MdiChild::changeEvent(QEvent *e)
     }
     const bool minimising = !(static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized);
     {
-        StateChange busy;
+        NoteHold busy;
         QMdiSubWindow::changeEvent(e);
     }
     if (gStateChanges || !inFront())

@@ -22,9 +22,16 @@ public:
     // A window shown while the one in front is maximised shows maximised too; its normal place
     // is the one the window takes as it is shown.
     void setVisible(bool visible) override;
-    // While on, the moves of the keys are nobody's choice and no window notes them (the main
-    // window being restored from minimised); calls nest.
-    static void HoldNotes(bool on);
+    // While one lives, the moves of the keys are nobody's choice and no window notes them: the
+    // main window is away or coming back, a child window changes its state. They nest.
+    class NoteHold
+    {
+    public:
+        NoteHold();
+        ~NoteHold();
+        NoteHold(const NoteHold &) = delete;
+        NoteHold &operator=(const NoteHold &) = delete;
+    };
 
 signals:
     // The window in front was minimised (its own title button, the one in the menu bar when

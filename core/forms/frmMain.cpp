@@ -639,9 +639,8 @@ void frmMain::holdNotes()
     if (m_holding)
         return;
     m_holding = true;
-    m_heldNotes = m_away == Away::ForOtherProgram;
-    if (m_heldNotes)
-        MdiChild::HoldNotes(true);
+    if (m_away == Away::ForOtherProgram)
+        m_heldNotes.emplace();
 }
 
 void frmMain::giveBackLater()
@@ -655,9 +654,7 @@ void frmMain::giveBackLater()
         const bool fromOtherProgram = m_away == Away::ForOtherProgram;
         m_away = Away::No;
         m_holding = false;
-        if (m_heldNotes)
-            MdiChild::HoldNotes(false);
-        m_heldNotes = false;
+        m_heldNotes.reset();
         auto *front = qobject_cast<MdiChild *>(m_front.data());
         if (!front || !front->isVisible() || front->isMinimized())
             return;

@@ -1,8 +1,10 @@
 #pragma once
+#include "core/forms/MdiChild.h"
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMdiArea;
@@ -67,8 +69,10 @@ private:
     QPointer<QMdiSubWindow> m_front;
     enum class Away { No, ForDialog, ForOtherProgram };
     Away m_away = Away::No;
-    bool m_holding = false;   // coming back: no activation meanwhile is a choice
-    bool m_heldNotes = false; // and the child windows note no focus move
+    bool m_holding = false; // away or coming back: no activation meanwhile is a choice
+    // Back from minimised or from another program, until the keys are given back: the child
+    // windows note no focus move.
+    std::optional<MdiChild::NoteHold> m_heldNotes;
     // The child windows in the order of their use, the one in front first.
     QList<QPointer<QMdiSubWindow>> m_used;
     bool m_closed = false;
