@@ -78,7 +78,7 @@ protected:
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (m_passing)
+            if (ownEvent(e))
                 return false;
             if (e->spontaneous()) {
                 // A new press of the user's: whatever was awaited of the one before is over.
@@ -88,7 +88,7 @@ protected:
             return o->isWidgetType() && press(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e));
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
-            return !m_passing && e->spontaneous() && (m_heldRelease || m_releaseTo)
+            return !ownEvent(e) && e->spontaneous() && (m_heldRelease || m_releaseTo)
                    && ofHeldPress(o, static_cast<QMouseEvent *>(e));
         case QEvent::Wheel:
             return wheel(o, static_cast<QWheelEvent *>(e));
@@ -246,12 +246,20 @@ private:
         return true;
     }
 
-    void pass(QObject *to, QEvent *e)
+    // An event the watch sends is its own on the way to the widget it reaches through its
+    // window, and no longer: what the receiver does meanwhile (a calendar opened by the
+    // handed-on click, running a loop of its own) meets the user's presses as any other.
+    void pass(QObject *to, QInputEvent *e)
     {
-        const bool was = m_passing;
-        m_passing = true;
+        m_passing.append(e->timestamp());
         QApplication::sendEvent(to, e);
-        m_passing = was;
+        m_passing.removeLast();
+    }
+    // The watch's own, also as the window hands it on to the widget under the point (a copy, as
+    // spontaneous as the window system's events): an event of a pass on its way, by its time.
+    bool ownEvent(const QEvent *e) const
+    {
+        return !m_passing.isEmpty() && m_passing.contains(static_cast<const QInputEvent *>(e)->timestamp());
     }
 
     void deliver(const Click &c)
@@ -324,7 +332,7 @@ private:
     std::optional<Click> m_kept;     // the press held back, until the pop-ups it closes have gone
     bool m_heldRelease = false;      // its release is still to come
     QPointer<QWidget> m_releaseTo;   // the widget that took the handed-on press, its release to come
-    bool m_passing = false;          // an event of the watch's own on its way
+    QList<quint64> m_passing;        // the times of the watch's own events on their way
     bool m_deliverQueued = false;
     bool m_installed = false;
 };
