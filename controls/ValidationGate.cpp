@@ -163,6 +163,10 @@ bool ValidationGate::onFocusIn(QWidget *w, int reason)
 
 bool ValidationGate::onPress(QWidget *w, QEvent *e)
 {
+    // A new press: the release of a refused one, if it has not come (it went to the message
+    // box that told why), is not awaited any longer.
+    if (e->type() == QEvent::MouseButtonPress)
+        m_eatRelease = false;
     if (m_eatPressIn) {
         const bool eat = inside(m_eatPressIn, w);
         m_eatPressIn = nullptr;
