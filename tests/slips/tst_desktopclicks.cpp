@@ -29,6 +29,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QInputMethodEvent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QScreen>
 #include <QSpinBox>
@@ -187,6 +189,74 @@ void notOpen(QStringList &left)
             left << w->objectName();
 }
 
+
+// The text a box is composing, as the input method last told it.
+struct Preedit : QObject
+{
+    QString text;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::InputMethod)
+            text = static_cast<QInputMethodEvent *>(e)->preeditString();
+        return false;
+    }
+};
+
+// Another program of the desktop, a small window beside the main window: xmessage.
+struct OtherProgram
+{
+    QProcess p;
+    QString id;
+    bool start(QPoint at)
+    {
+        p.start("xmessage", {"-geometry", QString("+%1+%2").arg(at.x()).arg(at.y()), "-name", "pelmora-other",
+                             "another program"});
+        if (!p.waitForStarted())
+            return false;
+        return QTest::qWaitFor([&] {
+            QProcess s;
+            s.start("xdotool", {"search", "--onlyvisible", "--classname", "pelmora-other"});
+            s.waitForFinished();
+            id = QString::fromLatin1(s.readAllStandardOutput()).split('\n').value(0).trimmed();
+            return !id.isEmpty();
+        }, 20000);
+    }
+    ~OtherProgram()
+    {
+        p.kill();
+        p.waitForFinished();
+    }
+};
+
+// The slip entry alone beside another program, a slip loaded: the trip slip with line 1 of
+// vehicle 0001 (card 4200), or the expense slip with line 1 of 0001 (주유, 50,000).
+struct EntryDesk : MainDesk
+{
+    SlipEntry *entry = nullptr;
+    long long sno = 0;
+    bool open(bool expense)
+    {
+        if (!MainDesk::open())
+            return false;
+        const SlipStore st(expense ? SlipStore::Expense : SlipStore::Sale);
+        if (expense)
+            st.InsertLine(0, 1, kSlipDay, "00", {"0001", "주유", "50000"});
+        else
+            st.InsertLine(0, 1, kSlipDay, "00", {"0001", "1", "0", "4200", "0", "", ""});
+        // The main window beside the other program, so that both show.
+        m->showNormal();
+        if (!QTest::qWaitFor([&] { return !m->isMaximized(); }))
+            return false;
+        const QRect screen = m->screen()->availableGeometry();
+        m->setGeometry(screen.left() + 10, screen.top() + 40, screen.width() * 2 / 3, screen.height() - 80);
+        entry = qobject_cast<SlipEntry *>(MainDesk::show(expense ? "FrmSlip_exp" : "FrmSlip_sale"));
+        if (!entry)
+            return false;
+        sno = gConn->scalar(expense ? "SELECT MAX(sno) FROM expense_m" : "SELECT MAX(sno) FROM sale_m").toLongLong();
+        entry->DispData(sno);
+        return QTest::qWaitFor([&] { return entry->SlipNo() == sno && m->isActiveWindow(); });
+    }
+};
 } // namespace
 
 class TstDesktopClicks : public QObject
@@ -199,6 +269,8 @@ private slots:
     void newSlipAfterListClosed();
     void keysAfterRestore_data();
     void keysAfterRestore();
+    void editSurvivesLeaving_data();
+    void editSurvivesLeaving();
 };
 
 void TstDesktopClicks::initTestCase()
@@ -211,6 +283,9 @@ void TstDesktopClicks::initTestCase()
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("PELMORA_QUIET", "1");
     DateRules::SetTodaySource([] { return QDate(2026, 12, 17); });
+    // Esc turns the Hangul engine to Latin letters, as the desktop's engine is set by default;
+    // on this desktop of the test's own it does not, so that every row types Hangul as it begins.
+    QCOMPARE(QProcess::execute("gsettings", {"set", "org.freedesktop.ibus.engine.hangul", "off-keys", ""}), 0);
 }
 
 void TstDesktopClicks::outsideClickActsOnce_data()
@@ -222,6 +297,10 @@ void TstDesktopClicks::outsideClickActsOnce_data()
         for (const char *landing : {"cell", "date box", "button", "title button", "other window"})
             QTest::newRow(qPrintable(QString("%1, click on %2").arg(popup, landing))) << QString(popup)
                                                                                       << QString(landing);
+    // The click handed on opens a pop-up of its own, which a click outside closes in turn.
+    for (const char *popup : {"none", "office list"})
+        QTest::newRow(qPrintable(QString("%1, click on a calendar button").arg(popup))) << QString(popup)
+                                                                                        << QString("calendar button");
 }
 
 // The slip list with its slips: a pop-up opened, a click outside it, then a click on 조회. Every
@@ -288,6 +367,9 @@ void TstDesktopClicks::outsideClickActsOnce()
         s.add("a click on the end date", [] { return true; }, [&] { return clickVisible(d.endBox()); });
     } else if (landing == "button") {
         s.add("a click on 조회", [] { return true; }, [&] { return clickVisible(list->btnFind); });
+    } else if (landing == "calendar button") {
+        s.add("a click on the start date's calendar button", [] { return true; },
+              [&] { return clickVisible(list->hmDate->meDate(0)->calendarButton()); });
     } else if (landing == "title button") {
         s.add("a click on the window's maximise button", [] { return true; },
               [&] { return clickVisible(frame, titleBarPart(frame, QStyle::SC_TitleBarMaxButton)); });
@@ -297,11 +379,19 @@ void TstDesktopClicks::outsideClickActsOnce()
             return clickVisible(d.entry->spList->viewport(), r);
         });
     }
+    if (landing == "calendar button") {
+        s.add("the calendar it opened, then a click outside it on 조회", [&] {
+            return openModal<FrmCalendar>() && openModal<FrmCalendar>()->isActiveWindow()
+                   && !QApplication::activePopupWidget() && !shown(list->cmbAreaPart->view());
+        }, [&] { return awayFromTargets(openModal<FrmCalendar>()) && clickVisible(list->btnFind); });
+    }
     s.add("every pop-up closed and the click taken", [&] {
         QStringList left;
         notOpen(left);
         if (!left.isEmpty() || QApplication::activeModalWidget())
             return false;
+        if (landing == "calendar button")
+            return finds.count() == 1;
         if (landing == "cell")
             return MainDesk::focusIn(list->spList) && list->spList->ActiveRow() == 2;
         if (landing == "date box")
@@ -313,7 +403,7 @@ void TstDesktopClicks::outsideClickActsOnce()
         return d.active() == d.entry && MainDesk::focusIn(d.entry->spList) && d.entry->spList->ActiveRow() == 1;
     });
     // The click after it.
-    const int before = landing == "button" ? 1 : 0;
+    const int before = landing == "button" || landing == "calendar button" ? 1 : 0;
     s.add("a click on 조회", [] { return true; }, [&] { return clickVisible(list->btnFind); });
     s.add("조회 pressed once", [&] { return finds.count() == before + 1; });
     const QString failed = s.run();
@@ -404,6 +494,144 @@ void TstDesktopClicks::keysAfterRestore()
     QWidget *f = QApplication::focusWidget();
     QVERIFY2(failed.isEmpty(), qPrintable(failed + "; keys in " + (f ? f->objectName() + " " + f->metaObject()->className() : "nothing")));
     QCOMPARE(gConn->scalar("SELECT dealdate FROM sale_m WHERE sno = ?", {sno}).toString(), kSlipDay);
+}
+
+void TstDesktopClicks::editSurvivesLeaving_data()
+{
+    QTest::addColumn<bool>("expense");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed"); // keys, as xdotool types them (Hangul through ibus)
+    QTest::addColumn<QString>("shows"); // the cell's text, with what is composing
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("then");  // "5", "툐키" (xyzl), "Esc", "Enter"
+    QTest::addColumn<QString>("after"); // stored at the end
+    QTest::addColumn<bool>("maximised");
+    const auto row = [](const char *name, bool expense, int col, const char *typed, const char *shows,
+                        const char *leave, const char *back, const char *then, const char *after, bool max = false) {
+        QTest::newRow(name) << expense << col << QString(typed) << QString::fromUtf8(shows) << QString(leave)
+                            << QString(back) << QString(then) << QString::fromUtf8(after) << max;
+    };
+    row("금액: minimised, restored, 5", true, 3, "1", "1", "minimise", "activate", "5", "15");
+    row("금액: another program clicked, title, 5", true, 3, "1", "1", "other program", "title", "5", "15");
+    row("금액: alt+tab, restored, Esc", true, 3, "1", "1", "alt+tab", "activate", "Esc", "50000");
+    row("금액: another program clicked, the cell, Enter", true, 3, "1", "1", "other program", "cell", "Enter", "1");
+    row("금액: minimised, restored by a click on another cell", true, 3, "1", "1", "minimise", "other cell", "", "1");
+    row("금액 maximised: minimised, restored, 5", true, 3, "1", "1", "minimise", "activate", "5", "15", true);
+    row("카드: minimised, restored, 5", false, 4, "1", "1", "minimise", "activate", "5", "15");
+    row("카드: another program clicked, title, Esc", false, 4, "1", "1", "other program", "title", "Esc", "4200");
+    row("카드 maximised: alt+tab, restored, 5", false, 4, "1", "1", "alt+tab", "activate", "5", "15", true);
+    row("비고: minimised, restored, Hangul", false, 7, "djqk1", "어바1", "minimise", "activate", "툐키", "어바1툐키");
+    row("비고: another program clicked, title, Hangul", false, 7, "djqk1", "어바1", "other program", "title", "툐키",
+        "어바1툐키");
+    row("비고 composing: minimised, restored, Hangul", false, 7, "djqk", "어바", "minimise", "activate", "툐키", "어바툐키");
+    row("비고 composing: another program clicked, title, Hangul", false, 7, "djqk", "어바", "other program", "title",
+        "툐키", "어바툐키");
+    row("비고 composing: alt+tab, the cell, Esc", false, 7, "djqk", "어바", "alt+tab", "cell", "Esc", "");
+    row("비고 composing maximised: minimised, restored, Hangul", false, 7, "djqk", "어바", "minimise", "activate", "툐키",
+        "어바툐키", true);
+}
+
+// A slip loaded, a cell clicked and typed into, the program left and come back to: nothing is
+// stored while it is away, the editor stays open with the text typed (a syllable composing
+// included); the keys that follow go on from there, Esc gives back the stored value, and a
+// click on another cell ends the edit as any click in the program does.
+void TstDesktopClicks::editSurvivesLeaving()
+{
+    QFETCH(bool, expense);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, shows);
+    QFETCH(QString, leave);
+    QFETCH(QString, back);
+    QFETCH(QString, then);
+    QFETCH(QString, after);
+    QFETCH(bool, maximised);
+    EntryDesk d;
+    QVERIFY(d.open(expense));
+    OtherProgram other;
+    QVERIFY(other.start(QPoint(d.m->frameGeometry().right() + 20, d.m->frameGeometry().top() + 40)));
+    SlipEntry *w = d.entry;
+    if (maximised) {
+        MainDesk::frameOf(w)->showMaximized();
+        QTRY_VERIFY(MainDesk::frameOf(w)->isMaximized());
+    }
+    fpSpread *g = w->spList;
+    const char *table = expense ? "expense_d" : "sale_d";
+    const QString column = expense ? "total" : QString(col == 4 ? "card" : "bigo");
+    const auto stored = [&] {
+        return gConn->scalar(QString("SELECT %1 FROM %2 WHERE mno = ? AND seq = 1").arg(column, table), {d.sno}).toString();
+    };
+    const QString was = stored();
+    Preedit preedit;
+    g->editor()->installEventFilter(&preedit);
+    const auto showing = [&] { return g->editor()->text() + preedit.text; };
+    const QString mainId = QString::number(d.m->winId());
+    const int otherCol = 2;
+    QString whileAway;
+    bool editingAway = false;
+    Steps s;
+    s.add("a click on the cell", [] { return true; }, [&] { return clickVisible(g->viewport(), cellRect(g, col, 1)); });
+    s.add("typed", [&] { return editorOn(g, col, 1); }, [&] { return owndesktop::type(typed); });
+    s.add("the program left", [&] { return editorOn(g, col, 1) && showing() == shows; }, [&] {
+        if (leave == "minimise")
+            return owndesktop::xdotool({"windowminimize", mainId});
+        if (leave == "alt+tab")
+            return owndesktop::keys({"alt+Tab"});
+        return clickVisible(d.m) && owndesktop::clickAt(QPoint(0, 0)) // keeps the pointer off the program
+               && owndesktop::xdotool({"mousemove", "--window", other.id, "20", "10", "click", "1"});
+    });
+    s.add("away", [&] {
+        return !QApplication::activeWindow() && (leave != "minimise" || d.m->isMinimized());
+    }, [&] {
+        whileAway = stored();
+        editingAway = g->IsEditing() && showing() == shows;
+        return true;
+    });
+    s.add("back", [] { return true; }, [&] {
+        if (back == "activate")
+            return owndesktop::xdotool({"windowactivate", mainId});
+        if (back == "title")
+            return owndesktop::clickAt(QPoint(d.m->frameGeometry().center().x(), d.m->frameGeometry().top() + 8));
+        if (back == "cell")
+            return clickVisible(g->viewport(), cellRect(g, col, 1));
+        return owndesktop::xdotool({"windowactivate", mainId});
+    });
+    if (back == "other cell")
+        s.add("a click on another cell", [&] {
+            // Back on the screen, not only active: the window system shows it under the pointer.
+            const QPoint at = g->viewport()->mapToGlobal(cellRect(g, otherCol, 1).center());
+            return d.m->isActiveWindow() && QApplication::topLevelAt(at) == d.m;
+        }, [&] { return clickVisible(g->viewport(), cellRect(g, otherCol, 1)); });
+    if (back == "other cell") {
+        s.add("the edit ended once, on the cell clicked", [&] { return editorOn(g, otherCol, 1) && stored() == after; });
+    } else {
+        s.add("the cell as it was", [&] {
+            return d.m->isActiveWindow() && !d.m->isMinimized() && editorOn(g, col, 1) && showing() == shows;
+        }, [&] {
+            if (then == "Esc")
+                return owndesktop::keys({"Escape"});
+            if (then == "Enter")
+                return owndesktop::keys({"Return"});
+            const QString keys = then == QString::fromUtf8("툐키") ? "xyzl" : then;
+            return owndesktop::type(keys) && owndesktop::keys({"Return"});
+        });
+        s.add("stored", [&] { return stored() == after && !g->editor()->isModified(); });
+    }
+    const QString failed = s.run();
+    QWidget *f = QApplication::focusWidget();
+    QVERIFY2(failed.isEmpty(),
+             qPrintable(failed + "; stored " + stored() + ", the cell shows " + showing()
+                        + QString(", editing %1 at %2,%3").arg(g->IsEditing()).arg(g->ActiveCol()).arg(g->ActiveRow())
+                        + "; keys in " + (f ? f->objectName() + " " + f->metaObject()->className() : QString("nothing"))));
+    QCOMPARE(whileAway, was);
+    QVERIFY2(editingAway, "the editor was closed while the program was away");
+    QCOMPARE(stored(), after);
+    if (then == "Esc")
+        QCOMPARE(showing(), expense ? QString("50000") : was == "" ? QString("") : was);
+    QCOMPARE(gConn->scalar("SELECT dealdate FROM " + QString(expense ? "expense_m" : "sale_m") + " WHERE sno = ?", {d.sno})
+                 .toString(),
+             kSlipDay);
 }
 
 PELMORA_DESKTOP_TEST_MAIN(TstDesktopClicks)
