@@ -380,22 +380,20 @@ void TstDesktopClicks::outsideClickActsOnce()
         });
     }
     if (landing == "calendar button") {
-        s.add("the calendar it opened, then a click outside it on 조회", [&] {
+        s.add("the calendar it opened, then a click outside it on the end date", [&] {
             return openModal<FrmCalendar>() && openModal<FrmCalendar>()->isActiveWindow()
                    && !QApplication::activePopupWidget() && !shown(list->cmbAreaPart->view());
-        }, [&] { return awayFromTargets(openModal<FrmCalendar>()) && clickVisible(list->btnFind); });
+        }, [&] { return awayFromTargets(openModal<FrmCalendar>()) && clickVisible(d.endBox()); });
     }
     s.add("every pop-up closed and the click taken", [&] {
         QStringList left;
         notOpen(left);
         if (!left.isEmpty() || QApplication::activeModalWidget())
             return false;
-        if (landing == "calendar button")
-            return finds.count() == 1;
+        if (landing == "date box" || landing == "calendar button")
+            return d.endBox()->hasFocus();
         if (landing == "cell")
             return MainDesk::focusIn(list->spList) && list->spList->ActiveRow() == 2;
-        if (landing == "date box")
-            return d.endBox()->hasFocus();
         if (landing == "button")
             return finds.count() == 1;
         if (landing == "title button")
@@ -403,7 +401,7 @@ void TstDesktopClicks::outsideClickActsOnce()
         return d.active() == d.entry && MainDesk::focusIn(d.entry->spList) && d.entry->spList->ActiveRow() == 1;
     });
     // The click after it.
-    const int before = landing == "button" || landing == "calendar button" ? 1 : 0;
+    const int before = landing == "button" ? 1 : 0;
     s.add("a click on 조회", [] { return true; }, [&] { return clickVisible(list->btnFind); });
     s.add("조회 pressed once", [&] { return finds.count() == before + 1; });
     const QString failed = s.run();
