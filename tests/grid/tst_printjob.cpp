@@ -195,7 +195,7 @@ private:
     std::unique_ptr<ServiceProxy> m_proxy;
     QTemporaryDir m_dir;
     cFpPreview m_entry;
-    fpSpread m_small, m_big, m_three, m_slow;
+    fpSpread m_small, m_big, m_three, m_slow, m_relayed;
 };
 
 void TestPrintJob::initTestCase()
@@ -223,6 +223,8 @@ void TestPrintJob::initTestCase()
     fillGrid(m_three, 120);
     // Somewhat more than the connection holds: at the end its last part still stands in it.
     fillGrid(m_slow, second ? 1 : 300, 4);
+    // Some times what a relay and the connection hold together.
+    fillGrid(m_relayed, second ? 1 : 1500, 4);
 }
 
 void TestPrintJob::cleanup()
@@ -444,10 +446,12 @@ void TestPrintJob::cancelDuringASlowUpload()
 void TestPrintJob::slowLineDrainingAfterTheLastWrite_data()
 {
     QTest::addColumn<bool>("answered");
-    QTest::addColumn<int>("relay"); // bytes a relay on the line takes in at once
-    QTest::newRow("the service answers once it has all") << true << 0;
-    QTest::newRow("its answer never comes") << false << 0;
-    QTest::newRow("behind a relay that takes in 128 kB at once") << true << 128 * 1024;
+    QTest::addColumn<int>("bytesPerStep"); // what the line passes on every 20 ms
+    QTest::addColumn<int>("relay");        // bytes a relay on the line takes in at once
+    QTest::newRow("the service answers once it has all") << true << 180 << 0;
+    QTest::newRow("its answer never comes") << false << 180 << 0;
+    // 30 kB/s: the relay holds the last of the job for 8 s after the program wrote its last.
+    QTest::newRow("behind a relay that takes in 256 kB at once") << true << 600 << 256 * 1024;
 }
 
 // A slow line to the service: the program has written its last byte while the last part of
@@ -459,11 +463,12 @@ void TestPrintJob::slowLineDrainingAfterTheLastWrite_data()
 void TestPrintJob::slowLineDrainingAfterTheLastWrite()
 {
     QFETCH(bool, answered);
+    QFETCH(int, bytesPerStep);
     QFETCH(int, relay);
     BoxAnswerer boxes;
     const QStringList before = m_cups->jobs();
     m_proxy->lastDrainMs = -1;
-    m_proxy->slowBytes = 180; // 9 kB/s
+    m_proxy->slowBytes = bytesPerStep;
     m_proxy->relayBytes = relay;
     m_proxy->holdAnswers = !answered;
     QStringList said; // what the box of the job going said, in turn
@@ -484,7 +489,7 @@ void TestPrintJob::slowLineDrainingAfterTheLastWrite()
         watch.stop();
         m_proxy->slowBytes = 0;
         m_proxy->holdAnswers = false;
-    }, m_slow);
+    }, relay > 0 ? m_relayed : m_slow);
     const QString going = QStringLiteral("프린터 'PelmoraTest'에 인쇄 작업을 보내고 있습니다.");
     const QString awaited = QStringLiteral("프린터 'PelmoraTest'에 인쇄 작업을 모두 보냈습니다.");
     if (answered) {
