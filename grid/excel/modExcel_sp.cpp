@@ -110,10 +110,10 @@ ExportResult writeExport(const SpreadSheet &grid, const QString &sheetName, bool
     }
 
     Biff8Workbook book;
-    QString built;
+    QString notBuilt; // why the file could not be made
     QByteArray data;
-    if (BuildExcelSheet(grid, book, sheetName, bHeaders, &built))
-        data = book.fileData(&built);
+    if (BuildExcelSheet(grid, book, sheetName, bHeaders, &notBuilt))
+        data = book.fileData(&notBuilt);
     const int headRows = bHeaders ? grid.ColHeaderRows() : 0;
     QString xlsPath;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -126,7 +126,7 @@ ExportResult writeExport(const SpreadSheet &grid, const QString &sheetName, bool
         if (QFileInfo::exists(xlsPath) || QFileInfo::exists(logPath))
             continue;
         bool ok = !data.isEmpty();
-        QString why = built;
+        QString why = notBuilt;
         SafeFile::Failure f;
         if (ok && !SafeFile::WriteNew(xlsPath, data, &f)) {
             if (f.sysError == EEXIST)
