@@ -101,8 +101,38 @@ bool Publish(const QString &from, const QString &to, Failure *failure)
     return fail(failure, e, to);
 }
 
-// A temporary file of `target`'s: "." + its name + "." + the random part + ".tmp".
-static bool isTempOf(const char *entry, const QByteArray &target)
+// The random part of a temporary file's name: digits and small letters.
+static bool randomPart(const char *from, const char *to)
+{
+    if (from >= to)
+        return false;
+    for (const char *c = from; c < to; ++c)
+        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z')))
+            return false;
+    return true;
+}
+
+// Our temporary files: "." + the target's name + "." + the random part + kOwnTail. The tail
+// tells them from another program's hidden files, so that a write removes the stale ones of
+// any target in its folder (each export, each print has a name of its own).
+static const char kOwnTail[] = ".pelmora.tmp";
+
+static bool isOwnTemp(const char *entry)
+{
+    const size_t n = std::strlen(entry), tailLen = sizeof kOwnTail - 1;
+    if (n < 1 + 1 + 1 + 1 + tailLen || entry[0] != '.' || std::memcmp(entry + n - tailLen, kOwnTail, tailLen) != 0)
+        return false;
+    const char *end = entry + n - tailLen;
+    const char *dot = end - 1;
+    while (dot > entry + 1 && *dot != '.')
+        --dot;
+    return dot > entry + 1 && randomPart(dot + 1, end);
+}
+
+// What an earlier release named them, without the tail: "." + the target's name + "." + the
+// random part + ".tmp". Such a name alone is not known to be ours, so only those of the
+// target itself go.
+static bool isEarlierTempOf(const char *entry, const QByteArray &target)
 {
     const size_t n = std::strlen(entry), t = size_t(target.size());
     static const char tail[] = ".tmp";
@@ -110,15 +140,13 @@ static bool isTempOf(const char *entry, const QByteArray &target)
     if (n <= 1 + t + 1 + tailLen || entry[0] != '.' || std::memcmp(entry + 1, target.constData(), t) != 0
         || entry[1 + t] != '.' || std::memcmp(entry + n - tailLen, tail, tailLen) != 0)
         return false;
-    for (size_t i = 1 + t + 1; i < n - tailLen; ++i)
-        if (!((entry[i] >= '0' && entry[i] <= '9') || (entry[i] >= 'a' && entry[i] <= 'z')))
-            return false;
-    return true;
+    return randomPart(entry + 1 + t + 1, entry + n - tailLen);
 }
 
-// The half files of earlier writes of the target that ended without cleaning up (a crash,
-// kill -9). A writer holds a lock on its temporary file until the file has its name, so one
-// whose lock can be taken has no writer left; one still being written is left alone.
+// The half files of earlier writes into the folder that ended without cleaning up (a crash,
+// kill -9), whatever file they were for. A writer holds a lock on its temporary file until
+// the file has its name, so one whose lock can be taken has no writer left; one still being
+// written is left alone.
 static void removeStale(const QString &dir, const QString &name)
 {
     const QByteArray d = QFile::encodeName(dir), target = QFile::encodeName(name);
@@ -131,7 +159,7 @@ static void removeStale(const QString &dir, const QString &name)
         return;
     }
     while (const dirent *e = ::readdir(listing)) {
-        if (!isTempOf(e->d_name, target))
+        if (!isOwnTemp(e->d_name) && !isEarlierTempOf(e->d_name, target))
             continue;
         const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -161,7 +189,7 @@ static bool write(const QString &path, const QByteArray &data, Failure *failure,
     int fd = -1;
     for (int i = 0; i < 20 && fd < 0; ++i) {
         tmp = QFile::encodeName(dir + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.')
-                                + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp"));
+                                + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(kOwnTail));
         fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, perms);
         if (fd < 0 && errno != EEXIST)
             return fail(failure, errno, path);

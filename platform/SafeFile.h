@@ -6,8 +6,8 @@
 // target; every write, the flush to the disk and the close are checked, and only then does
 // the temporary file take the target's name. On any failure the file that was there stays
 // as it was and nothing empty or half-written is left behind. The temporary file is locked
-// (flock) while it is written; a write also removes the temporary files of its target that
-// no writer holds any more (left by a program killed while it wrote).
+// (flock) while it is written; a write also removes the temporary files in its folder that no
+// writer holds any more (left by a program killed while it wrote), whatever file they were for.
 namespace SafeFile {
 struct Failure
 {

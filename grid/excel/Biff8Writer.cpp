@@ -743,26 +743,35 @@ QByteArray Biff8Workbook::workbookStream(QString *error) const
     return w.buf;
 }
 
-bool Biff8Workbook::save(const QString &path, QString *error) const
+QByteArray Biff8Workbook::fileData(QString *error) const
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    QString why;
-    const QByteArray stream = workbookStream(&why);
+    const QByteArray stream = workbookStream(error);
     if (stream.isEmpty())
-        return fail(why);
+        return QByteArray();
     CompoundFile file;
     file.addStream(QStringLiteral("Workbook"), stream);
-
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    if (!file.write(&out, &why))
-        return fail(why);
+    if (!file.write(&out, error))
+        return QByteArray();
+    return out.data();
+}
+
+bool Biff8Workbook::save(const QString &path, QString *error) const
+{
+    const QByteArray data = fileData(error);
+    if (data.isEmpty())
+        return false;
     SafeFile::Failure f;
-    if (!SafeFile::Write(path, out.data(), &f))
-        return fail(QStringLiteral("파일을 저장할 수 없습니다: ") + f.reason);
+    if (!SafeFile::Write(path, data, &f)) {
+        if (error)
+            *error = SaveFailedText(f.reason);
+        return false;
+    }
     return true;
+}
+
+QString Biff8Workbook::SaveFailedText(const QString &reason)
+{
+    return QStringLiteral("파일을 저장할 수 없습니다: ") + reason;
 }

@@ -114,9 +114,15 @@ public:
     // The workbook stream alone (BIFF8 records); empty with a reason when it cannot be built.
     QByteArray workbookStream(QString *error = nullptr) const;
 
+    // The whole file (the stream inside its compound file); empty with a reason when it
+    // cannot be built.
+    QByteArray fileData(QString *error = nullptr) const;
+
     // Writes the file under a temporary name and renames it at the end, so that a failure
     // (a refused cell, a folder that cannot be written, a full disk) leaves no file behind.
     bool save(const QString &path, QString *error = nullptr) const;
+    // The reason of a save the disk refused, from SafeFile's reason.
+    static QString SaveFailedText(const QString &reason);
 
 private:
     friend class Biff8Sheet;

@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QStringList>
+#include <QThread>
+#include <QTime>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -91,26 +93,10 @@ struct ExportResult {
     bool folderFailed = false;
 };
 
-// Reserves a name of the form Exp<YYMMDD_HHMMSS> in the folder by creating its log file;
-// when that second's names are taken, waits for the next second.
-bool reserveNames(const QString &folder, QString &xlsPath, QFile &log, QString *why)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const QString stem =
-            folder + QStringLiteral("/Exp") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_HHmmss"));
-        xlsPath = stem + QStringLiteral(".XLS");
-        log.setFileName(stem + QStringLiteral("LOG.TXT"));
-        const bool xlsTaken = QFileInfo::exists(xlsPath);
-        if (!xlsTaken && log.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return true;
-        if (!xlsTaken && !log.exists())
-            return failWith(why, QStringLiteral("기록 파일을 만들 수 없습니다: %1 (%2)")
-                                     .arg(log.fileName(), log.errorString()));
-        QThread::msleep(1001 - QTime::currentTime().msec());
-    }
-    return failWith(why, QStringLiteral("내보낼 파일 이름이 모두 사용 중입니다: %1").arg(xlsPath));
-}
-
+// The export's file Exp<YYMMDD_HHMMSS>.XLS and its log Exp<YYMMDD_HHMMSS>LOG.TXT, each
+// written whole under a name that is still free: an export cut off (a crash, kill -9) leaves
+// neither an empty log nor a half file under either name, only a hidden half file that the
+// next write into the folder removes. When that second's names are taken, the next second's.
 ExportResult writeExport(const SpreadSheet &grid, const QString &sheetName, bool bHeaders)
 {
     ExportResult res;
@@ -122,10 +108,59 @@ ExportResult writeExport(const SpreadSheet &grid, const QString &sheetName, bool
                       .arg(QDir::toNativeSeparators(folder));
         return res;
     }
+
+    Biff8Workbook book;
+    QString notBuilt; // why the file could not be made
+    QByteArray data;
+    if (BuildExcelSheet(grid, book, sheetName, bHeaders, &notBuilt))
+        data = book.fileData(&notBuilt);
+    const int headRows = bHeaders ? grid.ColHeaderRows() : 0;
     QString xlsPath;
-    QFile log;
-    if (!reserveNames(folder, xlsPath, log, &res.why)) {
-        if (log.error() == QFileDevice::OpenError && !QFileInfo(folder).isWritable()) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(1001 - QTime::currentTime().msec());
+        const QString stem =
+            folder + QStringLiteral("/Exp") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_HHmmss"));
+        xlsPath = stem + QStringLiteral(".XLS");
+        const QString logPath = stem + QStringLiteral("LOG.TXT");
+        if (QFileInfo::exists(xlsPath) || QFileInfo::exists(logPath))
+            continue;
+        bool ok = !data.isEmpty();
+        QString why = notBuilt;
+        SafeFile::Failure f;
+        if (ok && !SafeFile::WriteNew(xlsPath, data, &f)) {
+            if (f.sysError == EEXIST)
+                continue; // another export took the name meanwhile
+            ok = false;
+            why = Biff8Workbook::SaveFailedText(f.reason);
+        }
+        const QStringList lines{QFileInfo(xlsPath).fileName(),
+                                QStringLiteral("시트: ") + sheetName,
+                                QStringLiteral("행: %1 (머리행 %2), 열: %3")
+                                    .arg(grid.MaxRows() + headRows)
+                                    .arg(headRows)
+                                    .arg(grid.MaxCols()),
+                                ok ? QStringLiteral("결과: 성공") : QStringLiteral("결과: 실패 - ") + why};
+        SafeFile::Failure lf;
+        if (!SafeFile::WriteNew(logPath, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(), &lf)) {
+            // No export without its log.
+            if (ok)
+                QFile::remove(xlsPath);
+            if (lf.sysError == EEXIST)
+                continue;
+            if (ok)
+                why = lf.reason;
+            ok = false;
+            if (f.sysError == 0)
+                f = lf;
+        }
+        if (ok) {
+            res.path = xlsPath;
+            return res;
+        }
+        // A failed export leaves no file; its log, when it could be written, tells why.
+        res.why = why;
+        if (f.sysError != 0 && !QFileInfo(folder).isWritable()) {
             res.folderFailed = true;
             res.why = QStringLiteral("엑셀 파일을 저장할 폴더에 쓸 수 없습니다.\r\n%1\r\n\r\n"
                                      "이 폴더의 쓰기 권한을 확인하십시오.")
@@ -133,35 +168,7 @@ ExportResult writeExport(const SpreadSheet &grid, const QString &sheetName, bool
         }
         return res;
     }
-
-    log.close();
-
-    Biff8Workbook book;
-    QString why;
-    bool ok = BuildExcelSheet(grid, book, sheetName, bHeaders, &why) && book.save(xlsPath, &why);
-    const int headRows = bHeaders ? grid.ColHeaderRows() : 0;
-    QStringList lines{QFileInfo(xlsPath).fileName(),
-                      QStringLiteral("시트: ") + sheetName,
-                      QStringLiteral("행: %1 (머리행 %2), 열: %3")
-                          .arg(grid.MaxRows() + headRows)
-                          .arg(headRows)
-                          .arg(grid.MaxCols()),
-                      ok ? QStringLiteral("결과: 성공") : QStringLiteral("결과: 실패 - ") + why};
-    SafeFile::Failure f;
-    if (!SafeFile::Write(log.fileName(), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(), &f)) {
-        // No export without its log: neither the file nor the empty reserved log stays.
-        QFile::remove(log.fileName());
-        if (ok)
-            why = f.reason;
-        ok = false;
-    }
-    if (ok) {
-        res.path = xlsPath;
-    } else {
-        // A failed export leaves no file; its log, when it could be written, tells why.
-        QFile::remove(xlsPath);
-        res.why = why;
-    }
+    res.why = QStringLiteral("내보낼 파일 이름이 모두 사용 중입니다: %1").arg(xlsPath);
     return res;
 }
 

@@ -19,10 +19,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <linux/sockios.h>
 #include <pthread.h>
 #include <string>
 #include <sys/ioctl.h>
+#ifdef __linux__
+#include <linux/sockios.h> // SIOCOUTQ
+#endif
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -36,6 +38,12 @@ constexpr int kQuestionMs = 6000;
 // A job's document may take long to go over a slow line (the box offers 취소 meanwhile); a
 // service that stops taking it is given up after kAnswerMs all the same.
 constexpr int kJobMs = 30 * 60 * 1000;
+// Once the whole document has left the program nothing moves on its connection until the
+// service answers, while a relay on the way (ssh, socat, a print proxy) may still hold a good
+// part of it and pass it on at the line's speed: the answer is waited for this long after the
+// last byte, or as long as the document took to leave when that was longer (the box offers
+// 취소 meanwhile).
+constexpr int kAnswerAfterAllMs = 60 * 1000;
 // After this the wait is shown, with 취소.
 constexpr int kShowAfterMs = 1000;
 // How often a connection's waits look whether 취소 came or the service has gone quiet.
@@ -76,6 +84,8 @@ struct Question
     std::atomic<bool> answering{false}; // all of it gone; the service's answer is awaited
     // Asking thread only:
     Clock::time_point moved;           // the connection's last step
+    Clock::time_point begun;           // the first of the document went to the connection
+    Clock::duration answerWait{};      // how long the answer is waited for once all has gone
     qint64 written = 0;                // bytes of the document handed to the connection
     bool whole = false;                // all of them
     qint64 queued = -1;                // bytes the connection had not passed on at the last look
@@ -113,15 +123,30 @@ struct Question
     void look(http_t *http)
     {
         int unsent = 0;
+#if defined(SIOCOUTQ)
         if (::ioctl(httpGetFd(http), SIOCOUTQ, &unsent) != 0 || unsent < 0)
             unsent = 0; // a connection that cannot tell counts its writes alone
+#elif defined(FIONWRITE)
+        if (::ioctl(httpGetFd(http), FIONWRITE, &unsent) != 0 || unsent < 0)
+            unsent = 0;
+#else
+        (void)http; // a system that cannot tell: the writes alone count
+#endif
         if (unsent != queued) {
             if (queued >= 0)
                 moving();
             queued = unsent;
         }
         sent = std::max<qint64>(0, written - unsent);
-        answering = whole && unsent == 0;
+        if (whole && unsent == 0 && !answering) {
+            answerWait = std::max<Clock::duration>(std::chrono::milliseconds(kAnswerAfterAllMs), moved - begun);
+            answering = true;
+        }
+    }
+    // How long the connection may stay quiet now.
+    Clock::duration quietAllowed() const
+    {
+        return answering ? answerWait : std::chrono::milliseconds(kAnswerMs);
     }
 };
 
@@ -239,14 +264,15 @@ Outcome askService(std::function<void(Question &)> ask, int ms, const Shown &sho
 // ---- on the asking thread -----------------------------------------------------------------
 
 // A connection's wait for the service has run kLookSeconds: it goes on unless 취소 came or
-// the service has said nothing for kAnswerMs.
+// the service has said nothing for kAnswerMs (kAnswerAfterAllMs once the whole document has
+// gone).
 int keepWaiting(http_t *http, void *data)
 {
     auto &q = *static_cast<Question *>(data);
     if (q.isCancelled())
         return 0;
     q.look(http);
-    return Clock::now() - q.moved < std::chrono::milliseconds(kAnswerMs);
+    return Clock::now() - q.moved < q.quietAllowed();
 }
 
 struct HttpClose
@@ -408,6 +434,9 @@ struct JobSent : Reply
         qint64 at = 0;
         q.written = 0;
         q.whole = false;
+        q.answering = false;
+        q.queued = -1;
+        q.begun = Clock::now();
         while (at < size) {
             const ssize_t bytes = ::pread(fd, buffer, size_t(std::min<qint64>(sizeof buffer, size - at)), off_t(at));
             if (bytes <= 0)

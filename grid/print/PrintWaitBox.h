@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include <QProgressDialog>
 
 class QLabel;
 class QProgressBar;
@@ -7,8 +7,9 @@ class QPushButton;
 
 // What a print is waiting for, shown once the print service has taken longer than about a
 // second: the printer, how much of the document has gone, and 취소. Modal, so that the other
-// windows wait while it is up; it only reports and never ends the wait itself.
-class PrintWaitBox : public QDialog
+// windows wait while it is up; it only reports and never ends the wait itself. Qt's progress
+// dialog lays it out: the box grows with its text, so that every line is shown whole.
+class PrintWaitBox : public QProgressDialog
 {
     Q_OBJECT
 public:
@@ -22,18 +23,22 @@ public:
     void SetMaking(const QString &what, int page, int pages);
     bool Cancelled() const { return m_cancelled; }
     QPushButton *CancelButton() const { return m_cancel; }
-    QString Text() const; // the printer and the amount gone, as shown
+    QString Text() const; // what it waits for and the amount gone, a line each, as shown
 
 protected:
-    void reject() override; // Esc and the title bar's close button: 취소
-    void closeEvent(QCloseEvent *e) override;
+    void reject() override; // Esc: 취소
+    void closeEvent(QCloseEvent *e) override; // the title bar's close button: 취소
 
 private:
-    QLabel *m_what;
-    QLabel *m_amount;
+    void cancelPressed();
+    void showText();
+
+    QLabel *m_label;
     QProgressBar *m_bar;
     QPushButton *m_cancel;
     QString m_printer;
     qint64 m_total;
+    QString m_what;   // what it waits for
+    QString m_amount; // how much has gone, "" when that is not shown
     bool m_cancelled = false;
 };

@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <sys/mount.h>
 #include <sched.h>
@@ -31,6 +33,8 @@ const QString Question = QStringLiteral(
     "엑셀의 메뉴중 [도구] - [보호] -[시트보호 해제]를 클릭하세요.");
 const QString NoData = QStringLiteral("엑셀로 보낼 데이터가 없습니다.\r\n자료 검색후 엑셀로 보내세요.");
 const QString Failed = QStringLiteral("엑셀로 내보내기에 실패했습니다.");
+// Set in the program started again by killedExportLeavesNothingForGood.
+const char *const kKilledExport = "PELMORA_EXCEL_KILLED_EXPORT";
 
 // Everything of the grid that an export must leave alone.
 struct GridState {
@@ -160,6 +164,8 @@ private slots:
     void readOnlyProgramFolderNamed();
     void nothingOpensTheFile_data();
     void nothingOpensTheFile();
+    void killedExportLeavesNothingForGood();
+    void killedExport();
 
 private:
     QStringList m_opened;
@@ -555,6 +561,57 @@ void TstExcel::nothingOpensTheFile()
     QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 60000);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("엑셀 파일을 저장했습니다.\r\n%1\r\n\r\n").arg(xls) + said});
     QCOMPARE(boxes.boxes[0].icon, QStringLiteral("info"));
+}
+
+// An export ended by the system while it writes its file (a crash, kill -9) leaves nothing
+// under an export's name, no empty log either, only its hidden half file; the next export into
+// the folder, under a name of its own, removes that half file: the folder holds that export's
+// file and log alone.
+void TstExcel::killedExportLeavesNothingForGood()
+{
+    TestEnv env;
+    QProcess killed;
+    QProcessEnvironment penv = QProcessEnvironment::systemEnvironment();
+    penv.insert(QLatin1String(kKilledExport), QStringLiteral("1"));
+    killed.setProcessEnvironment(penv);
+    killed.setProcessChannelMode(QProcess::MergedChannels);
+    killed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("killedExport")});
+    QVERIFY(killed.waitForFinished(300000));
+    QVERIFY2(killed.exitStatus() == QProcess::CrashExit, qPrintable(QString::fromUtf8(killed.readAll())));
+    const QStringList left = exportFiles(env.home());
+    QVERIFY2(std::any_of(left.begin(), left.end(),
+                         [](const QString &f) { return f.startsWith('.') && f.endsWith(QLatin1String(".tmp")); }),
+             qPrintable(left.join(' ')));
+    QCOMPARE(QDir(env.home() + "/ExpExcel").entryList(QDir::Files), QStringList());
+
+    BoxAnswerer boxes;
+    fpSpread g;
+    fillReport(g, 1, false);
+    const QString path = ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, true, false, false, true);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(exportFiles(env.home()), (QStringList{QFileInfo(path).fileName(), QFileInfo(logOf(path)).fileName()}));
+    READ_XLS(x, path);
+    QCOMPARE(cellOf(x, 1, 1)[1].toString(), QStringLiteral("김철수"));
+}
+
+// The program started again by killedExportLeavesNothingForGood, in its program folder: the
+// system ends it once its file passes 64 kB, in the middle of the export's write.
+void TstExcel::killedExport()
+{
+    if (!qEnvironmentVariableIsSet(kKilledExport))
+        QSKIP("runs in the program started again by killedExportLeavesNothingForGood");
+    fpSpread g;
+    fillReport(g, 1, true);
+    g.SetMaxRows(20000);
+    for (int r = 8; r <= 20000; ++r)
+        g.SetText(2, r, QStringLiteral("운행 %1").arg(r));
+    const rlimit noCore{0, 0}, small{65536, 65536};
+    QVERIFY(::setrlimit(RLIMIT_CORE, &noCore) == 0);
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+    ExportToExcelFile(&g, QStringLiteral("Sheet1"), true, true, false, false, true);
+    QFAIL("the export was not ended by the system");
 }
 
 PELMORA_TEST_MAIN(TstExcel)

@@ -9,6 +9,8 @@
 #include "tst_printkit.h"
 #include "tst_printproxy.h"
 #include <QAbstractButton>
+#include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -129,6 +131,22 @@ QList<int> firstRows(const QString &pdf)
     return out;
 }
 
+// What the wait box does not show whole: the text of each label narrower or lower than its
+// text, or not inside the box, and all of them when the box is wider than the screen.
+QStringList cutLines(QWidget *box)
+{
+    QStringList out;
+    const bool onScreen = box->screen() && box->frameGeometry().width() <= box->screen()->availableGeometry().width();
+    for (QLabel *l : box->findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        const QSize need = l->sizeHint();
+        if (!onScreen || l->width() < need.width() || l->height() < need.height() || !box->rect().contains(l->geometry()))
+            out << l->text();
+    }
+    return out;
+}
+
 // Timer events of the window thread while `waiting` holds: the window kept answering.
 struct Ticks
 {
@@ -177,7 +195,7 @@ private:
     std::unique_ptr<ServiceProxy> m_proxy;
     QTemporaryDir m_dir;
     cFpPreview m_entry;
-    fpSpread m_small, m_big, m_three, m_slow;
+    fpSpread m_small, m_big, m_three, m_slow, m_relayed;
 };
 
 void TestPrintJob::initTestCase()
@@ -205,6 +223,8 @@ void TestPrintJob::initTestCase()
     fillGrid(m_three, 120);
     // Somewhat more than the connection holds: at the end its last part still stands in it.
     fillGrid(m_slow, second ? 1 : 300, 4);
+    // Some times what a relay and the connection hold together.
+    fillGrid(m_relayed, second ? 1 : 1500, 4);
 }
 
 void TestPrintJob::cleanup()
@@ -213,6 +233,7 @@ void TestPrintJob::cleanup()
         return;
     m_proxy->holdAnswers = false;
     m_proxy->slowBytes = 0;
+    m_proxy->relayBytes = 0;
     m_proxy->refuseNext = 0;
     m_proxy->swallowJobs(0);
     m_proxy->release();
@@ -365,8 +386,9 @@ void TestPrintJob::printerDialogOffersNoRange()
 }
 
 // A big report over a slow line: after a second a box names the printer and how much has gone,
-// the window answers; 취소 ends the connection and says that no job was sent; none arrives,
-// and the next print of the same dialog goes.
+// the window answers; 취소 ends the connection and says that no job was sent (the box says it
+// is cancelling meanwhile, every line of it whole); none arrives, and the next print of the
+// same dialog goes.
 void TestPrintJob::cancelDuringASlowUpload()
 {
     BoxAnswerer boxes;
@@ -374,6 +396,7 @@ void TestPrintJob::cancelDuringASlowUpload()
     const QStringList before = m_cups->jobs();
     m_proxy->slowBytes = 4096;
     QString shown;
+    QStringList cut{QStringLiteral("<not looked at>")};
     int ticksBeforeBox = -1;
     bool cancelled = false, failedOpen = false, printed = false, open = false;
     // The box of the job going (after the one of its pages being made), once some of it went.
@@ -388,6 +411,11 @@ void TestPrintJob::cancelDuringASlowUpload()
         shown = box->Text();
         cancelled = true;
         QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
+        cut = cutLines(box);
+        if (!box->isVisible())
+            cut << QStringLiteral("<the box went at once>");
+        else if (!box->findChild<QLabel *>() || !box->findChild<QLabel *>()->text().contains(QStringLiteral("취소하는 중")))
+            cut << QStringLiteral("<no word of the cancelling>");
     });
     print([&](FrmSPPrint_PrintDlg *d) {
         watch.start(20);
@@ -404,6 +432,7 @@ void TestPrintJob::cancelDuringASlowUpload()
                  .match(shown)
                  .hasMatch(),
              qPrintable(shown));
+    QCOMPARE(cut, QStringList());
     QVERIFY(failedOpen);
     QCOMPARE(boxes.texts(), QStringList{kCancelled});
     QVERIFY(printed);
@@ -417,30 +446,41 @@ void TestPrintJob::cancelDuringASlowUpload()
 void TestPrintJob::slowLineDrainingAfterTheLastWrite_data()
 {
     QTest::addColumn<bool>("answered");
-    QTest::newRow("the service answers once it has all") << true;
-    QTest::newRow("its answer never comes") << false;
+    QTest::addColumn<int>("bytesPerStep"); // what the line passes on every 20 ms
+    QTest::addColumn<int>("relay");        // bytes a relay on the line takes in at once
+    QTest::newRow("the service answers once it has all") << true << 180 << 0;
+    QTest::newRow("its answer never comes") << false << 180 << 0;
+    // 30 kB/s: the relay holds the last of the job for 8 s after the program wrote its last.
+    QTest::newRow("behind a relay that takes in 256 kB at once") << true << 600 << 256 * 1024;
 }
 
 // A slow line to the service: the program has written its last byte while the last part of
-// the job still stands in the connection for more than the seconds after which a quiet line
-// is given up. That is not quiet: the job prints once, and no message says that it may not
-// have; the box tells how much has gone and, once all has, that the service's answer is
-// awaited. An answer that never comes is told as before.
+// the job still stands in the connection, or in a relay on the way, for more than the seconds
+// after which a quiet line is given up. That is not quiet: the job prints once, and no message
+// says that it may not have; the box tells how much has gone and, once all has, that the
+// service's answer is awaited, every line of it whole. An answer that never comes is told as
+// before, once the box has said for a while that it is awaited.
 void TestPrintJob::slowLineDrainingAfterTheLastWrite()
 {
     QFETCH(bool, answered);
+    QFETCH(int, bytesPerStep);
+    QFETCH(int, relay);
     BoxAnswerer boxes;
     const QStringList before = m_cups->jobs();
     m_proxy->lastDrainMs = -1;
-    m_proxy->slowBytes = 180; // 9 kB/s
+    m_proxy->slowBytes = bytesPerStep;
+    m_proxy->relayBytes = relay;
     m_proxy->holdAnswers = !answered;
     QStringList said; // what the box of the job going said, in turn
+    QStringList cut;  // what it did not show whole
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto *box = qobject_cast<PrintWaitBox *>(QApplication::activeModalWidget());
         const QString what = box && box->isVisible() ? box->Text().section(QLatin1Char('\n'), 0, 0) : QString();
-        if (what.contains(QStringLiteral("인쇄 작업을")) && (said.isEmpty() || said.last() != what))
+        if (what.contains(QStringLiteral("인쇄 작업을")) && (said.isEmpty() || said.last() != what)) {
             said << what;
+            cut << cutLines(box);
+        }
     });
     bool printed = false, open = false;
     print([&](FrmSPPrint_PrintDlg *d) {
@@ -449,19 +489,24 @@ void TestPrintJob::slowLineDrainingAfterTheLastWrite()
         watch.stop();
         m_proxy->slowBytes = 0;
         m_proxy->holdAnswers = false;
-    }, m_slow);
+    }, relay > 0 ? m_relayed : m_slow);
     const QString going = QStringLiteral("프린터 'PelmoraTest'에 인쇄 작업을 보내고 있습니다.");
-    const QString awaited = QStringLiteral("프린터 'PelmoraTest'에 인쇄 작업을 모두 보냈습니다. 인쇄 서비스의 답을 기다리고 있습니다.");
+    const QString awaited = QStringLiteral("프린터 'PelmoraTest'에 인쇄 작업을 모두 보냈습니다.");
     if (answered) {
         QVERIFY2(printed, qPrintable(boxes.texts().join('|')));
         QCOMPARE(boxes.texts(), QStringList());
-        // The answer may come too soon after the last byte for the box to show the wait for it.
-        QVERIFY2(said == QStringList{going} || said == (QStringList{going, awaited}), qPrintable(said.join('|')));
+        // The answer may come too soon after the last byte for the box to show the wait for
+        // it; not behind a relay, which passes the last of the job for seconds after that.
+        if (relay > 0)
+            QCOMPARE(said, (QStringList{going, awaited}));
+        else
+            QVERIFY2(said == QStringList{going} || said == (QStringList{going, awaited}), qPrintable(said.join('|')));
     } else {
         QVERIFY(open);
         QCOMPARE(boxes.texts(), QStringList{kNotKnown});
         QCOMPARE(said, (QStringList{going, awaited}));
     }
+    QCOMPARE(cut, QStringList());
     // The line was as slow as meant: the last of the job went on for longer than a line may
     // stay quiet.
     QVERIFY2(m_proxy->lastDrainMs > 4500, qPrintable(QString::number(m_proxy->lastDrainMs)));

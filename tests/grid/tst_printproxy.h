@@ -2,10 +2,13 @@
 // A proxy in front of the test's own print service, on a socket of its own, that passes every
 // connection through unless told to treat the next print jobs (requests longer than kJobBytes)
 // otherwise: refuse the first step ("417"), take nothing, keep the service's answer back once
-// the whole job went, or let the job through only slowly, as a slow network line does.
+// the whole job went, or let the job through only slowly, as a slow network line does; such a
+// line may be behind a relay that takes in a part of the job at once (ssh, socat, a print
+// proxy) and passes it on at the line's speed.
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -14,6 +17,7 @@
 #include <pthread.h>
 #include <string>
 #include <chrono>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -54,9 +58,12 @@ public:
     std::atomic<bool> holdAnswers{false};
     // Bytes of a job let through per step (every 20 ms); 0: as fast as they come.
     std::atomic<int> slowBytes{0};
+    // With slowBytes: bytes of a slow job that the proxy takes in ahead of what it has let
+    // through, as fast as they come, as a relay does; 0: it takes in only what it lets through.
+    std::atomic<int> relayBytes{0};
     // Of the last slow job: milliseconds from the moment all the rest of it stood in the
-    // connection (the program had written its last byte) until its last byte had passed; -1
-    // when none was measured.
+    // connection or the relay (the program had nothing more to write) until its last byte had
+    // passed; -1 when none was measured.
     std::atomic<qint64> lastDrainMs{-1};
 
     // Ends the connections that are held.
@@ -251,8 +258,57 @@ private:
         using Clock = std::chrono::steady_clock;
         Clock::time_point allQueued{};
         bool queued = false, drained = false;
+        QByteArray relay;          // taken in, not let through yet
+        qint64 taken = c.up;       // bytes of the body taken in
+        auto pass = [&](const char *data, ssize_t n) {
+            if (job && seen.size() < 65536)
+                seen.append(data, int(std::min<ssize_t>(n, 65536 - seen.size())));
+            c.up += n; // before it goes: the service answers only once it has all
+            if (queued && !drained && c.up >= c.length) {
+                drained = true;
+                lastDrainMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - allQueued).count();
+            }
+            return writeAll(c.server, data, size_t(n));
+        };
         for (;;) {
             const int slow = job ? slowBytes.load() : 0;
+            const int ahead = slow > 0 ? relayBytes.load() : 0;
+            if (ahead > 0 && c.up < c.length) {
+                // A relay: what has come, up to its buffer, without waiting; then one step on.
+                bool ended = false;
+                while (taken < c.length && relay.size() < ahead) {
+                    pollfd p{c.client, POLLIN, 0};
+                    if (::poll(&p, 1, 0) <= 0)
+                        break;
+                    const ssize_t n = ::read(c.client, buffer,
+                                             size_t(std::min<qint64>({qint64(sizeof buffer), qint64(ahead - relay.size()),
+                                                                      c.length - taken})));
+                    if (n <= 0) {
+                        ended = true;
+                        break;
+                    }
+                    relay.append(buffer, int(n));
+                    taken += n;
+                }
+                if (!queued && taken >= c.length) {
+                    queued = true;
+                    allQueued = Clock::now();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                const int n = std::min<int>(slow, relay.size());
+                if (n > 0 && !pass(relay.constData(), n))
+                    break;
+                relay.remove(0, n);
+                if (ended && relay.isEmpty())
+                    break;
+                continue;
+            }
+            if (!relay.isEmpty()) {
+                // Told to pass on at once: what the relay holds goes first.
+                if (!pass(relay.constData(), relay.size()))
+                    break;
+                relay.clear();
+            }
             if (slow > 0) {
                 int waiting = 0;
                 if (!queued && ::ioctl(c.client, FIONREAD, &waiting) == 0 && waiting >= c.length - c.up) {
@@ -264,14 +320,8 @@ private:
             const ssize_t n = ::read(c.client, buffer, slow > 0 ? size_t(std::min<int>(slow, sizeof buffer)) : sizeof buffer);
             if (n <= 0)
                 break;
-            if (job && seen.size() < 65536)
-                seen.append(buffer, int(std::min<ssize_t>(n, 65536 - seen.size())));
-            c.up += n; // before it goes: the service answers only once it has all
-            if (queued && !drained && c.up >= c.length) {
-                drained = true;
-                lastDrainMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - allQueued).count();
-            }
-            if (!writeAll(c.server, buffer, size_t(n)))
+            taken += n;
+            if (!pass(buffer, n))
                 break;
         }
         if (job) {

@@ -1,6 +1,6 @@
 // The whole-or-nothing writer and the half files that a writer killed in mid-write leaves:
-// the next write of the same target removes them, but never one that a running writer still
-// holds, nor a file of another target's or of another name.
+// the next write into the folder removes them, whatever file they were for, but never one that
+// a running writer still holds, nor a file that is not named as ours.
 #include "AppTest.h"
 #include "LockHolder.h"
 #include "platform/SafeFile.h"
@@ -50,20 +50,25 @@ void TestSafeFile::halfFilesBesideTheTarget_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind"); // "file", "held" (a writer holds it), "link", "folder"
     QTest::addColumn<bool>("removed");
-    QTest::newRow("own half file, no writer left") << ".out.pdf.k3j9x2.tmp" << "file" << true;
-    QTest::newRow("own half file, its writer still at it") << ".out.pdf.k3j9x2.tmp" << "held" << false;
-    QTest::newRow("another target's") << ".other.pdf.k3j9x2.tmp" << "file" << false;
+    QTest::newRow("own half file, no writer left") << ".out.pdf.k3j9x2.pelmora.tmp" << "file" << true;
+    QTest::newRow("own half file, its writer still at it") << ".out.pdf.k3j9x2.pelmora.tmp" << "held" << false;
+    QTest::newRow("another file's, no writer left") << ".Exp241217_204150.XLS.1b6brrs.pelmora.tmp" << "file" << true;
+    QTest::newRow("another file's, its writer still at it") << ".other.pdf.k3j9x2.pelmora.tmp" << "held" << false;
+    QTest::newRow("of this file, as named before") << ".out.pdf.k3j9x2.tmp" << "file" << true;
+    QTest::newRow("of this file, as named before, still written") << ".out.pdf.k3j9x2.tmp" << "held" << false;
+    QTest::newRow("another file's as named before (or another program's)") << ".other.pdf.k3j9x2.tmp" << "file" << false;
     QTest::newRow("a target whose name goes on") << ".out.pdf.x.k3j9.tmp" << "file" << false;
     QTest::newRow("no random part") << ".out.pdf.tmp" << "file" << false;
-    QTest::newRow("a random part the writer never makes") << ".out.pdf.K3J9.tmp" << "file" << false;
-    QTest::newRow("not hidden") << "out.pdf.k3j9x2.tmp" << "file" << false;
-    QTest::newRow("a link of that name") << ".out.pdf.k3j9x2.tmp" << "link" << false;
-    QTest::newRow("a folder of that name") << ".out.pdf.k3j9x2.tmp" << "folder" << false;
+    QTest::newRow("no name") << "..k3j9x2.pelmora.tmp" << "file" << false;
+    QTest::newRow("a random part the writer never makes") << ".out.pdf.K3J9.pelmora.tmp" << "file" << false;
+    QTest::newRow("not hidden") << "out.pdf.k3j9x2.pelmora.tmp" << "file" << false;
+    QTest::newRow("a link of that name") << ".out.pdf.k3j9x2.pelmora.tmp" << "link" << false;
+    QTest::newRow("a folder of that name") << ".other.pdf.k3j9x2.pelmora.tmp" << "folder" << false;
 }
 
 // A write of out.pdf with one file of the row beside it: the target is the new file, the
-// earlier one's half file is gone when it was one that no writer holds, and every other file
-// stays as it was; no temporary file of this write is left.
+// half file is gone when it was one of ours that no writer holds, and every other file stays
+// as it was; no temporary file of this write is left.
 void TestSafeFile::halfFilesBesideTheTarget()
 {
     QFETCH(QString, name);
@@ -102,16 +107,20 @@ void TestSafeFile::halfFilesBesideTheTarget()
 void TestSafeFile::halfFileOfAKilledWrite_data()
 {
     QTest::addColumn<bool>("replace");
-    QTest::newRow("a write that replaces") << true;
-    QTest::newRow("a write of a new file") << false;
+    QTest::addColumn<QString>("next"); // the file written next in the folder
+    QTest::newRow("a write that replaces, then again") << true << "out.pdf";
+    QTest::newRow("a write of a new file, then again") << false << "out.pdf";
+    QTest::newRow("a write that replaces, then another file") << true << "other.ini";
+    QTest::newRow("a write of a new file, then another file") << false << "other.ini";
 }
 
 // A writer killed by the system in mid-write (here: it passed its limit of file size) leaves
-// its half file and the earlier file as it was; the next write of that file removes the half
-// file and writes whole.
+// its half file and the earlier file as it was; the next write into the folder, of that file or
+// of another, removes the half file and writes whole.
 void TestSafeFile::halfFileOfAKilledWrite()
 {
     QFETCH(bool, replace);
+    QFETCH(QString, next);
     QTemporaryDir dir;
     const QString target = dir.filePath("out.pdf");
     if (replace)
@@ -130,10 +139,17 @@ void TestSafeFile::halfFileOfAKilledWrite()
     QCOMPARE(readAll(target), replace ? kEarlier : QByteArray("<missing>"));
 
     SafeFile::Failure f;
-    const bool written = replace ? SafeFile::Write(target, "whole", &f) : SafeFile::WriteNew(target, "whole", &f);
-    QVERIFY2(written, qPrintable(f.reason));
-    QCOMPARE(entries(dir.path()), QStringList{"out.pdf"});
-    QCOMPARE(readAll(target), QByteArray("whole"));
+    const QString written = dir.filePath(next);
+    const bool ok = replace ? SafeFile::Write(written, "whole", &f) : SafeFile::WriteNew(written, "whole", &f);
+    QVERIFY2(ok, qPrintable(f.reason));
+    QStringList expected{next};
+    if (replace && next != QLatin1String("out.pdf"))
+        expected << QStringLiteral("out.pdf");
+    expected.sort();
+    QCOMPARE(entries(dir.path()), expected);
+    QCOMPARE(readAll(written), QByteArray("whole"));
+    if (written != target)
+        QCOMPARE(readAll(target), replace ? kEarlier : QByteArray("<missing>"));
 }
 
 // The program started again by halfFileOfAKilledWrite: the system ends it once its file passes
