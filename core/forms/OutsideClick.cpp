@@ -92,11 +92,20 @@ protected:
                    && ofHeldPress(o, static_cast<QMouseEvent *>(e));
         case QEvent::Wheel:
             return wheel(o, static_cast<QWheelEvent *>(e));
+        case QEvent::WindowStateChange:
+            // A pop-up is not minimised on its own (the window manager may offer it a button
+            // for that all the same): it stays at its place, in front, with its keys.
+            if (o->isWidgetType() && isOwnWindow(static_cast<QWidget *>(o))
+                && static_cast<QWidget *>(o)->isMinimized())
+                keepShown(static_cast<QWidget *>(o));
+            return false;
+        case QEvent::WindowActivate:
+            m_unminimising.removeAll(static_cast<QWidget *>(o->isWidgetType() ? o : nullptr));
+            return false;
         case QEvent::WindowDeactivate:
             // A pop-up that is a window of its own has lost the activation; only that one tells
             // (the window below a pop-up that is coming up loses it too, before the pop-up has it).
-            if (o->isWidgetType() && static_cast<QWidget *>(o)->isWindow()
-                && static_cast<QWidget *>(o)->windowType() != Qt::Popup && levelOf(static_cast<QWidget *>(o)) >= 0) {
+            if (o->isWidgetType() && isOwnWindow(static_cast<QWidget *>(o))) {
                 QTimer::singleShot(0, this, [this, left = QPointer<QWidget>(static_cast<QWidget *>(o))] {
                     closeIfLeft(left);
                 });
@@ -316,12 +325,36 @@ private:
                && levelAt(e->globalPosition().toPoint()) != open - 1;
     }
 
+    // A pop-up of the stack that is a window of its own (not a list or menu).
+    bool isOwnWindow(const QWidget *w) const
+    {
+        return w->isWindow() && w->windowType() != Qt::Popup && levelOf(w) >= 0;
+    }
+
+    // Shown again as it was, unless the window it belongs with is minimised too (the whole
+    // program goes, and comes back with it).
+    void keepShown(QWidget *popup)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != popup && w->isVisible() && levelOf(w) < 0 && w->isMinimized() && !w->parentWidget())
+                return;
+        m_unminimising.append(popup);
+        popup->setWindowState(popup->windowState() & ~Qt::WindowMinimized);
+        popup->show();
+        popup->raise();
+        popup->activateWindow();
+    }
+
     // Another window came forward, another program's or one of the program's that no pop-up
     // opened: the pop-ups close, as a click outside them does. (A drop-down list the toolkit
-    // closes itself.) Only while the pop-up that lost the activation is still open.
+    // closes itself.) Only while the pop-up that lost the activation is still open, and not
+    // for a pop-up that was minimised and is being shown again.
     void closeIfLeft(const QWidget *left)
     {
         if (!left || !left->isVisible() || levelOf(left) < 0)
+            return;
+        m_unminimising.removeAll(nullptr);
+        if (left->isMinimized() || m_unminimising.contains(left))
             return;
         const QWidget *active = QApplication::activeWindow();
         if (!active || levelOf(active) < 0)
@@ -332,6 +365,7 @@ private:
     std::optional<Click> m_kept;     // the press held back, until the pop-ups it closes have gone
     bool m_heldRelease = false;      // its release is still to come
     QPointer<QWidget> m_releaseTo;   // the widget that took the handed-on press, its release to come
+    QList<QPointer<QWidget>> m_unminimising; // pop-ups shown again after a minimise, till active
     QList<quint64> m_passing;        // the times of the watch's own events on their way
     bool m_deliverQueued = false;
     bool m_installed = false;

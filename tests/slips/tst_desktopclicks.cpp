@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -257,6 +258,36 @@ struct EntryDesk : MainDesk
         return QTest::qWaitFor([&] { return entry->SlipNo() == sno && m->isActiveWindow(); });
     }
 };
+
+// What the window system holds of a window's size: its least and largest size as the window
+// manager reads them (WM_NORMAL_HINTS), "" when it has none.
+QString sizeHints(const QWidget *w)
+{
+    QProcess p;
+    p.start("xprop", {"-id", QString::number(w->winId()), "WM_NORMAL_HINTS"});
+    p.waitForFinished();
+    QString min, max;
+    for (const QString &line : QString::fromLatin1(p.readAllStandardOutput()).split('\n')) {
+        if (line.contains("minimum size:"))
+            min = line.section(':', 1).trimmed();
+        if (line.contains("maximum size:"))
+            max = line.section(':', 1).trimmed();
+    }
+    return min + " / " + max;
+}
+
+// Counts the times the window system minimised a window.
+struct Minimised
+{
+    int times = 0;
+    void watch(QWidget *w)
+    {
+        QObject::connect(w->windowHandle(), &QWindow::windowStateChanged, w, [this](Qt::WindowState st) {
+            if (st == Qt::WindowMinimized)
+                ++times;
+        });
+    }
+};
 } // namespace
 
 class TstDesktopClicks : public QObject
@@ -271,6 +302,8 @@ private slots:
     void keysAfterRestore();
     void editSurvivesLeaving_data();
     void editSurvivesLeaving();
+    void popupNotMinimisedAlone_data();
+    void popupNotMinimisedAlone();
 };
 
 void TstDesktopClicks::initTestCase()
@@ -630,6 +663,75 @@ void TstDesktopClicks::editSurvivesLeaving()
     QCOMPARE(gConn->scalar("SELECT dealdate FROM " + QString(expense ? "expense_m" : "sale_m") + " WHERE sno = ?", {d.sno})
                  .toString(),
              kSlipDay);
+}
+
+void TstDesktopClicks::popupNotMinimisedAlone_data()
+{
+    QTest::addColumn<QString>("popup");
+    QTest::newRow("period picker") << QString("period picker");
+    QTest::newRow("calendar") << QString("calendar");
+    QTest::newRow("picker calendar") << QString("picker calendar");
+}
+
+// The window manager's minimise of a pop-up window alone (a button it may draw on the frame all
+// the same) leaves the pop-up where it was, in front with its keys: what is typed next goes
+// into it, not into the period behind. Its size is fixed for the window manager too.
+void TstDesktopClicks::popupNotMinimisedAlone()
+{
+    QFETCH(QString, popup);
+    Desk d;
+    QVERIFY(d.open());
+    SlipSelect *list = d.list;
+    Minimised minimised;
+    QPointer<QWidget> shownPopup;
+    Steps s;
+    if (popup == "calendar") {
+        s.add("the start date", [] { return true; }, [&] { return owndesktop::clickInto(d.startBox()); });
+        s.add("its calendar", [&] { return d.startBox()->hasFocus(); }, [] { return owndesktop::keys({"alt+Down"}); });
+    } else {
+        s.add("the period picker", [] { return true; },
+              [&] { return owndesktop::clickInto(list->hmDate->findChild<QWidget *>("cmdAdvn")); });
+    }
+    if (popup == "picker calendar") {
+        s.add("the picker's start date", [] { return openModal<FrmEasyDate>() && openModal<FrmEasyDate>()->isActiveWindow(); },
+              [] { return owndesktop::clickInto(openModal<FrmEasyDate>()->meDate(0)->box()); });
+        s.add("its calendar", [] { return openModal<FrmEasyDate>()->meDate(0)->box()->hasFocus(); },
+              [] { return owndesktop::keys({"alt+Down"}); });
+    }
+    const auto top = [&]() -> QWidget * {
+        if (popup == "period picker")
+            return openModal<FrmEasyDate>();
+        return openModal<FrmCalendar>();
+    };
+    s.add("the pop-up minimised by the window manager", [&] { return top() && top()->isActiveWindow(); }, [&] {
+        shownPopup = top();
+        minimised.watch(shownPopup);
+        return owndesktop::xdotool({"windowminimize", QString::number(shownPopup->winId())});
+    });
+    s.add("the pop-up in front again with its keys, then 0002", [&] {
+        return minimised.times > 0 && shownPopup && shownPopup->isVisible() && !shownPopup->isMinimized()
+               && shownPopup->isActiveWindow() && QApplication::focusWidget()
+               && shownPopup->isAncestorOf(QApplication::focusWidget());
+    }, [&] {
+        const QString hints = sizeHints(shownPopup);
+        const QString fixed = QString("%1 by %2").arg(shownPopup->width()).arg(shownPopup->height());
+        if (hints != fixed + " / " + fixed) {
+            qWarning() << "size hints" << hints;
+            return false;
+        }
+        return owndesktop::type("0002");
+    });
+    s.add("still open; closed by Esc", [&] { return shownPopup && shownPopup->isVisible() && top() == shownPopup; },
+          [] { return owndesktop::keys({"Escape"}); });
+    s.add("closed", [&] { return !shownPopup || !shownPopup->isVisible(); }, [&] {
+        // The picker under the picker's calendar closes by Esc too.
+        return openModal<FrmEasyDate>() ? owndesktop::keys({"Escape"}) : true;
+    });
+    s.add("all closed", [&] { return !QApplication::activeModalWidget(); });
+    const QString failed = s.run();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed + QString("; minimised %1 times").arg(minimised.times)));
+    QCOMPARE(list->hmDate->Text1(), QString("2026-11-28"));
+    QCOMPARE(list->hmDate->Text2(), kToday);
 }
 
 PELMORA_DESKTOP_TEST_MAIN(TstDesktopClicks)
