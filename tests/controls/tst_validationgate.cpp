@@ -21,6 +21,7 @@ private slots:
     void messageBoxOfTheHostIsNoMove();
     void setFocusIsChecked();
     void accessKeyIsChecked();
+    void refusedPressWithoutItsRelease();
     void textHostValidate();
     void childWindowsAreSeparate();
 };
@@ -99,6 +100,32 @@ void TstValidationGate::accessKeyIsChecked()
     QTest::mouseClick(save, Qt::LeftButton);
     settle();
     QCOMPARE(saved, 1);
+}
+
+// A refused click whose release went to the message box that told why (the button let go
+// while it was up): the next click on the button, with the date mended, presses it.
+void TstValidationGate::refusedPressWithoutItsRelease()
+{
+    Host h;
+    auto *d = new VXDate;
+    auto *save = new QPushButton(QString::fromUtf8("저장"));
+    h.lay->addWidget(save);
+    h.add(d);
+    int saved = 0;
+    connect(save, &QPushButton::clicked, [&] { ++saved; });
+    d->dateBox()->box()->setFocus();
+    settle();
+    d->setText("");
+    BoxAnswerer boxes;
+    QTest::mousePress(save, Qt::LeftButton);
+    settle();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), d->dateBox()->box());
+    d->setText("2024-05-04");
+    QTest::mouseClick(save, Qt::LeftButton);
+    settle();
+    QCOMPARE(saved, 1);
+    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 void TstValidationGate::textHostValidate()
