@@ -42,14 +42,19 @@ protected:
         // window, the program, the window coming forward, a click) the date is retyped from its
         // start. The click that brought the focus puts the caret there when it is let go, unless
         // it dragged over digits; the focus coming back from a menu leaves the caret.
+        // The program coming back after it was left is no new visit either: the caret is where
+        // the clerk left it, however the keys come back.
         const Qt::FocusReason r = e->reason();
-        m_clickCameIn = r == Qt::MouseFocusReason;
-        if (r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason)
+        const bool back = m_programLeft;
+        m_programLeft = false;
+        m_clickCameIn = r == Qt::MouseFocusReason && !back;
+        if (r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason && !back)
             caretToStart();
     }
     void focusOutEvent(QFocusEvent *e) override
     {
         m_clickCameIn = m_startOnRelease = false;
+        m_programLeft = FocusLeavesProgram();
         QLineEdit::focusOutEvent(e);
     }
     // A further click places the caret where it points.
@@ -106,6 +111,7 @@ public:
 private:
     DateBox *m_owner;
     bool m_clickCameIn = false;    // the focus came by a click not yet let go
+    bool m_programLeft = false;    // the focus went as the program was left
     bool m_startOnRelease = false; // that click's button is down and has not dragged
     QPoint m_pressAt;
 };

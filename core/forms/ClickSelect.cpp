@@ -1,4 +1,5 @@
 #include "core/forms/ClickSelect.h"
+#include "core/forms/modFrmCtrl.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHash>
@@ -89,8 +90,9 @@ protected:
         case QEvent::FocusIn: {
             // The window, a menu or a pop-up giving the focus back is no new visit; a window
             // opening with the focus in the box is.
-            const bool back = isReturn(static_cast<QFocusEvent *>(e)->reason()) && m_inVisit;
+            const bool back = (isReturn(static_cast<QFocusEvent *>(e)->reason()) || m_programLeft) && m_inVisit;
             m_inVisit = true;
+            m_programLeft = false;
             if (m_visits == ClickSelect::ByFocus && !back) {
                 m_typed = false;
                 m_box->selectAll();
@@ -104,7 +106,9 @@ protected:
         }
         case QEvent::FocusOut:
             m_pressArmed = false;
-            if (!isReturn(static_cast<QFocusEvent *>(e)->reason()))
+            // The program left (minimised, another program used) comes back to the box as it was.
+            m_programLeft = FocusLeavesProgram();
+            if (!isReturn(static_cast<QFocusEvent *>(e)->reason()) && !m_programLeft)
                 m_inVisit = false;
             break;
         case QEvent::MouseButtonPress: {
@@ -171,6 +175,7 @@ private:
     QLineEdit *m_box;
     ClickSelect::Visits m_visits;
     bool m_inVisit = false;    // the focus is in the box, or will come back to it with its window
+    bool m_programLeft = false; // the focus went as the program was left
     bool m_typed = false;      // the clerk has typed into the text on this visit
     bool m_armed = false;      // the next plain click selects the whole text
     bool m_pressArmed = false; // the button of such a click is down and has not dragged

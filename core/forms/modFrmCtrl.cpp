@@ -161,6 +161,10 @@ QList<QWidget *> ControlsByPlace(QWidget *window)
     return out;
 }
 
+// Qt makes no window of the program active before the keys go; the child-window area then lets
+// go of its window in front, which takes the keys from the control too.
+bool FocusLeavesProgram() { return !QApplication::focusWidget() && !QApplication::activeWindow(); }
+
 bool CanTakeFocus(const QWidget *w, const QWidget *window)
 {
     return w && w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;

@@ -49,6 +49,10 @@ QWidget *FirstBox(const QList<QWidget *> &order);
 QWidget *FirstControl(QWidget *window);
 // A control of the window that Tab could reach now (enabled, shown within the window).
 bool CanTakeFocus(const QWidget *control, const QWidget *window);
+// Asked as the keys leave a control: they leave because the program is being left (minimised,
+// another program's window active), for no control of the program. Coming back is then no
+// new visit of the control, and nothing typed into it has ended.
+bool FocusLeavesProgram();
 // Moves a window into the available screen (a child window of the main window: into the main
 // window's client area), the same way across and down: the whole frame where it fits, else its
 // left (top) edge at the area's, so that its title bar and the corner with its caption can be

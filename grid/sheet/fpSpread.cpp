@@ -808,12 +808,11 @@ bool fpSpread::eventFilter(QObject *o, QEvent *e)
             // Leaving the grid for another control of the program ends the editing of the cell.
             // Leaving the program (minimised, another program used) is no edit: the editor
             // stays open with its text and caret, to go on with when the clerk comes back.
-            const auto programLeft = [] { return !QApplication::focusWidget() && !QApplication::activeWindow(); };
             QWidget *to = QApplication::focusWidget();
-            if (IsEditing() && !programLeft() && to != this && to != m_editor && !isAncestorOf(to)) {
-                QMetaObject::invokeMethod(this, [this, programLeft]() {
+            if (IsEditing() && !FocusLeavesProgram() && to != this && to != m_editor && !isAncestorOf(to)) {
+                QMetaObject::invokeMethod(this, [this]() {
                     QWidget *now = QApplication::focusWidget();
-                    if (IsEditing() && !programLeft() && now != m_editor && now != this) commitEditor();
+                    if (IsEditing() && !FocusLeavesProgram() && now != m_editor && now != this) commitEditor();
                 }, Qt::QueuedConnection);
             }
         }
