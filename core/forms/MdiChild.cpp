@@ -58,6 +58,13 @@ void MdiChild::bringForward()
         giveControl();
 }
 
+void MdiChild::noteFocus()
+{
+    QWidget *fw = QApplication::focusWidget();
+    if (fw && widget() && widget()->isAncestorOf(fw))
+        note(fw);
+}
+
 // Qt maximises a window as it activates it when the one in front is maximised. A window is
 // activated as soon as a control of it takes the keys, which it does while it is being shown,
 // before it has put itself at its place (its stored one): that place would be lost as the one

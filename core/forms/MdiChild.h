@@ -19,6 +19,9 @@ public:
     QWidget *control() const;
     // Shows the window, restores it when minimised and puts it in front with its control.
     void bringForward();
+    // The control of the window that has the keys now is its choice (the clerk's click that
+    // brought the program back put them there).
+    void noteFocus();
     // A window shown while the one in front is maximised shows maximised too; its normal place
     // is the one the window takes as it is shown.
     void setVisible(bool visible) override;

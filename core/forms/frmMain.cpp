@@ -191,6 +191,27 @@ private:
     frmMain *m_main;
     bool m_altAlone = false;
 };
+
+// The clerk's presses of a button of the mouse in the program, counted: a press while the
+// program comes back decides where the keys go, not the give-back.
+class Presses : public QObject
+{
+public:
+    explicit Presses(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+    quint64 count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && e->spontaneous()
+            && o->isWindowType())
+            ++m_count;
+        return false;
+    }
+
+private:
+    quint64 m_count = 0;
+};
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
@@ -217,6 +238,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     SetTitlePanelStyle(pnlUserName);
     LoadMainBG(this);
     m_mdi->viewport()->installEventFilter(this);
+    m_presses = new Presses(this);
     // The order of use, for the child-window keys.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         // The window in front as the user and the program chose it. What the window system and
@@ -648,7 +670,8 @@ void frmMain::giveBackLater()
     if (m_away == Away::No)
         return;
     holdNotes();
-    QTimer::singleShot(0, this, [this] {
+    const quint64 pressesBefore = static_cast<Presses *>(m_presses)->count();
+    QTimer::singleShot(0, this, [this, pressesBefore] {
         if (m_away == Away::No || !isActiveWindow() || isMinimized() || QApplication::activeModalWidget())
             return; // still away: the next activation gives them back
         const bool fromOtherProgram = m_away == Away::ForOtherProgram;
@@ -658,6 +681,13 @@ void frmMain::giveBackLater()
         auto *front = qobject_cast<MdiChild *>(m_front.data());
         if (!front || !front->isVisible() || front->isMinimized())
             return;
+        // Back by a click into the program: the control clicked has the keys, as the click gave
+        // them, and is the window's choice from now on.
+        if (static_cast<Presses *>(m_presses)->count() != pressesBefore) {
+            if (auto *active = qobject_cast<MdiChild *>(m_mdi->activeSubWindow()))
+                active->noteFocus();
+            return;
+        }
         QWidget *fw = QApplication::focusWidget();
         QWidget *form = front->widget();
         if (!fromOtherProgram && m_mdi->activeSubWindow() == front && form && fw && form->isAncestorOf(fw)
