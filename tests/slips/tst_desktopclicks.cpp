@@ -255,7 +255,12 @@ struct EntryDesk : MainDesk
             return false;
         sno = gConn->scalar(expense ? "SELECT MAX(sno) FROM expense_m" : "SELECT MAX(sno) FROM sale_m").toLongLong();
         entry->DispData(sno);
-        return QTest::qWaitFor([&] { return entry->SlipNo() == sno && m->isActiveWindow(); });
+        // Loaded: the keys in the new line below the slip's lines, as the slip gives them.
+        fpSpread *g = entry->spList;
+        return QTest::qWaitFor([&] {
+            return entry->SlipNo() == sno && m->isActiveWindow() && g->IsEditing() && g->ActiveRow() == 2
+                   && g->editor()->hasFocus();
+        }) && eventorder::runQueued();
     }
 };
 
@@ -561,6 +566,10 @@ void TstDesktopClicks::editSurvivesLeaving_data()
     row("비고 composing: alt+tab, the cell, Esc", false, 7, "djqk", "어바", "alt+tab", "cell", "Esc", "");
     row("비고 composing maximised: minimised, restored, Hangul", false, 7, "djqk", "어바", "minimise", "activate", "툐키",
         "어바툐키", true);
+    // Column 0: the slip's date box, a date half retyped; "after" is what the box shows at the end.
+    row("전표일자: minimised, restored, 11", false, 0, "2025", "2025-12-16", "minimise", "activate", "11", "2025-11-16");
+    row("전표일자: another program clicked, title, 11", false, 0, "2025", "2025-12-16", "other program", "title", "11",
+        "2025-11-16");
 }
 
 // A slip loaded, a cell clicked and typed into, the program left and come back to: nothing is
@@ -588,23 +597,35 @@ void TstDesktopClicks::editSurvivesLeaving()
         QTRY_VERIFY(MainDesk::frameOf(w)->isMaximized());
     }
     fpSpread *g = w->spList;
+    QLineEdit *box = w->hdField->dateBox()->box();
+    const bool inBox = col == 0;
     const char *table = expense ? "expense_d" : "sale_d";
     const QString column = expense ? "total" : QString(col == 4 ? "card" : "bigo");
     const auto stored = [&] {
+        if (inBox)
+            return gConn->scalar("SELECT dealdate FROM sale_m WHERE sno = ?", {d.sno}).toString();
         return gConn->scalar(QString("SELECT %1 FROM %2 WHERE mno = ? AND seq = 1").arg(column, table), {d.sno}).toString();
     };
     const QString was = stored();
     Preedit preedit;
-    g->editor()->installEventFilter(&preedit);
-    const auto showing = [&] { return g->editor()->text() + preedit.text; };
+    QLineEdit *typedInto = inBox ? box : g->editor();
+    typedInto->installEventFilter(&preedit);
+    const auto showing = [&] { return typedInto->text() + preedit.text; };
+    // The keys where the clerk typed: in the box, or in the cell with its editor open.
+    const auto keysThere = [&] { return inBox ? box->hasFocus() : editorOn(g, col, 1); };
     const QString mainId = QString::number(d.m->winId());
     const int otherCol = 2;
     QString whileAway;
     bool editingAway = false;
     Steps s;
-    s.add("a click on the cell", [] { return true; }, [&] { return clickVisible(g->viewport(), cellRect(g, col, 1)); });
-    s.add("typed", [&] { return editorOn(g, col, 1); }, [&] { return owndesktop::type(typed); });
-    s.add("the program left", [&] { return editorOn(g, col, 1) && showing() == shows; }, [&] {
+    const auto clickThere = [&] {
+        return inBox ? owndesktop::clickInto(box) : clickVisible(g->viewport(), cellRect(g, col, 1));
+    };
+    s.add("a click on the cell", [] { return true; }, clickThere);
+    s.add("typed", keysThere, [&] { return owndesktop::type(typed); });
+    QString atLeave;
+    s.add("the program left", [&] { return keysThere() && showing() == shows; }, [&] {
+        atLeave = stored();
         if (leave == "minimise")
             return owndesktop::xdotool({"windowminimize", mainId});
         if (leave == "alt+tab")
@@ -616,7 +637,7 @@ void TstDesktopClicks::editSurvivesLeaving()
         return !QApplication::activeWindow() && (leave != "minimise" || d.m->isMinimized());
     }, [&] {
         whileAway = stored();
-        editingAway = g->IsEditing() && showing() == shows;
+        editingAway = (inBox || g->IsEditing()) && showing() == shows;
         return true;
     });
     s.add("back", [] { return true; }, [&] {
@@ -625,7 +646,7 @@ void TstDesktopClicks::editSurvivesLeaving()
         if (back == "title")
             return owndesktop::clickAt(QPoint(d.m->frameGeometry().center().x(), d.m->frameGeometry().top() + 8));
         if (back == "cell")
-            return clickVisible(g->viewport(), cellRect(g, col, 1));
+            return clickThere();
         return owndesktop::xdotool({"windowactivate", mainId});
     });
     if (back == "other cell")
@@ -638,8 +659,10 @@ void TstDesktopClicks::editSurvivesLeaving()
         s.add("the edit ended once, on the cell clicked", [&] { return editorOn(g, otherCol, 1) && stored() == after; });
     } else {
         s.add("the cell as it was", [&] {
-            return d.m->isActiveWindow() && !d.m->isMinimized() && editorOn(g, col, 1) && showing() == shows;
+            return d.m->isActiveWindow() && !d.m->isMinimized() && keysThere() && showing() == shows;
         }, [&] {
+            if (inBox)
+                return owndesktop::type(then);
             if (then == "Esc")
                 return owndesktop::keys({"Escape"});
             if (then == "Enter")
@@ -647,7 +670,10 @@ void TstDesktopClicks::editSurvivesLeaving()
             const QString keys = then == QString::fromUtf8("툐키") ? "xyzl" : then;
             return owndesktop::type(keys) && owndesktop::keys({"Return"});
         });
-        s.add("stored", [&] { return stored() == after && !g->editor()->isModified(); });
+        if (inBox)
+            s.add("the date as typed", [&] { return showing() == after; });
+        else
+            s.add("stored", [&] { return stored() == after && !g->editor()->isModified(); });
     }
     const QString failed = s.run();
     QWidget *f = QApplication::focusWidget();
@@ -655,14 +681,17 @@ void TstDesktopClicks::editSurvivesLeaving()
              qPrintable(failed + "; stored " + stored() + ", the cell shows " + showing()
                         + QString(", editing %1 at %2,%3").arg(g->IsEditing()).arg(g->ActiveCol()).arg(g->ActiveRow())
                         + "; keys in " + (f ? f->objectName() + " " + f->metaObject()->className() : QString("nothing"))));
-    QCOMPARE(whileAway, was);
+    // A cell stores nothing until its edit ends; the date box stores each whole date as it is
+    // typed, and leaving adds nothing to that.
+    QCOMPARE(whileAway, inBox ? atLeave : was);
     QVERIFY2(editingAway, "the editor was closed while the program was away");
-    QCOMPARE(stored(), after);
+    QCOMPARE(inBox ? showing() : stored(), after);
     if (then == "Esc")
         QCOMPARE(showing(), expense ? QString("50000") : was == "" ? QString("") : was);
-    QCOMPARE(gConn->scalar("SELECT dealdate FROM " + QString(expense ? "expense_m" : "sale_m") + " WHERE sno = ?", {d.sno})
-                 .toString(),
-             kSlipDay);
+    if (!inBox)
+        QCOMPARE(gConn->scalar("SELECT dealdate FROM " + QString(expense ? "expense_m" : "sale_m") + " WHERE sno = ?",
+                               {d.sno}).toString(),
+                 kSlipDay);
 }
 
 void TstDesktopClicks::popupNotMinimisedAlone_data()
