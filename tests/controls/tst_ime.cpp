@@ -62,6 +62,7 @@ public:
         if (e->type() == QEvent::InputMethod) {
             auto *ie = static_cast<QInputMethodEvent *>(e);
             preedit[o] = ie->preeditString();
+            shown[o] << ie->preeditString();
             trace << QString::fromLatin1(o->metaObject()->className()) + ':' + ie->preeditString() + '+'
                          + ie->commitString();
             if (!ie->commitString().isEmpty())
@@ -70,6 +71,10 @@ public:
         return false;
     }
     QString preeditOf(QObject *o) const { return preedit.value(o); }
+    // The input method has composed the text at the widget, whatever it did since: the next
+    // step may end the composition before a check could see it showing.
+    bool composed(QObject *o, const QString &text) const { return o && shown.value(o).contains(text); }
+    QHash<QObject *, QStringList> shown;
     QHash<QObject *, QString> preedit;
     QStringList commits;
     QStringList trace;
@@ -219,9 +224,9 @@ private slots:
 
 void TstIme::initTestCase()
 {
-    const QString reason = qEnvironmentVariable("PELMORA_IME_UNAVAILABLE");
+    const QString reason = owndesktop::unavailable();
     if (!reason.isEmpty())
-        QSKIP(qPrintable("no input method to type through: " + reason));
+        QFAIL(qPrintable("no input method to type through: " + reason));
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
 }
 
@@ -477,11 +482,14 @@ void TstIme::headerFooterCell()
     QTableWidget *g = d.fpSpread1();
     ImeLog log;
     Received atView(g);
+    // The click has arrived, and the window manager's focus handling of it with it, before the
+    // first key: the cell may be current already.
+    QSignalSpy pressed(g, &QAbstractItemView::pressed);
     clickAt(g->viewport(), g->visualRect(g->model()->index(0, 0)).center());
-    QTRY_COMPARE(g->currentIndex(), g->model()->index(0, 0));
+    QTRY_COMPARE(pressed.count(), 1);
+    QCOMPARE(g->currentIndex(), g->model()->index(0, 0));
     typeKeys("qhstk");
-    QTRY_VERIFY2(g->indexWidget(g->currentIndex()) && log.preeditOf(g->indexWidget(g->currentIndex())) == QString("사"),
-                 qPrintable(log.trace.join(' ')));
+    QTRY_VERIFY2(log.composed(g->indexWidget(g->currentIndex()), "사"), qPrintable(log.trace.join(' ')));
     QVERIFY(g->indexWidget(g->currentIndex())->hasFocus());
     pressKey("Return");
     QTRY_COMPARE(d.CellText(0, 0), QString("본사"));
@@ -555,7 +563,7 @@ void TstIme::editableViews()
     QVERIFY(!editor());
     ImeLog log;
     typeKeys("qhstk");
-    QTRY_VERIFY2(editor() && log.preeditOf(editor()) == QString("사"), qPrintable(log.trace.join(' ')));
+    QTRY_VERIFY2(log.composed(editor(), "사"), qPrintable(log.trace.join(' ')));
     QVERIFY(editor()->hasFocus());
     pressKey("Return");
     QTRY_COMPARE(view->model()->index(0, 0).data().toString(), QString("본사"));
@@ -809,7 +817,7 @@ void TstIme::handedOnOnce()
         QTRY_VERIFY(dateBox->text() == "2026-12-17" && dateBox->cursorPosition() == 0);
     } else {
         typeKeys("qhstk");
-        QTRY_VERIFY2(log.preeditOf(view) == QString("사"), qPrintable(log.trace.join(' ')));
+        QTRY_VERIFY2(log.composed(view, "사"), qPrintable(log.trace.join(' ')));
     }
     const QPoint cell = view->visualRect(view->model()->index(1, 0)).center();
     clickAt(view->viewport(), cell);

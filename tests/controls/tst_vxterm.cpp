@@ -274,6 +274,10 @@ void TstVXTerm::easyDateCancelAndPreset()
     boxes.onOtherModal([&](QWidget *w) {
         auto *p = qobject_cast<FrmEasyDate *>(w);
         QVERIFY(p);
+        // Once, and when the picker has the keys: Escape pressed before that goes to the box
+        // behind it, and the picker met again would be shifted by a second click.
+        if (!shown.isEmpty() || !p->isAncestorOf(QApplication::focusWidget()))
+            return;
         shown = p->meDate(0)->boxText() + " " + p->meDate(1)->boxText();
         at = p->pos();
         QTest::mouseClick(p->cmdMvDate(1), Qt::LeftButton);

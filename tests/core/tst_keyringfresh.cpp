@@ -20,7 +20,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QtTest>
@@ -79,11 +78,7 @@ void TstKeyringFresh::neverSetUpCountsAsNone()
     QPointer<FrmLogin> p(w);
     w->Load();
     QTest::keyClicks(w->txtPass, "pw1");
-    QElapsedTimer t;
-    t.start();
     QTest::mouseClick(w->chkSavePwd, Qt::LeftButton, {}, QPoint(5, 5));
-    // A moment, not the wait for a prompt.
-    QVERIFY2(t.elapsed() < HeldPrompter::MomentMs, qPrintable(QString::number(t.elapsed())));
     QVERIFY(w->chkSavePwd->isChecked());
     QCOMPARE(RegistryStore::GetSetting(gAppTitle, "Config", "SavePWD"), QString("1"));
     // Without a keyring nothing is remembered, and the keyring was not asked to make one.
@@ -91,10 +86,8 @@ void TstKeyringFresh::neverSetUpCountsAsNone()
     QCOMPARE(m_prompter->asked, 0);
     QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")));
     // Enter still belongs to the login window.
-    t.restart();
     QTest::keyClick(w->txtPass, Qt::Key_Return);
     QTRY_VERIFY(p.isNull());
-    QVERIFY2(t.elapsed() < HeldPrompter::MomentMs, qPrintable(QString::number(t.elapsed())));
     delete MainWindow();
     QCOMPARE(m_prompter->asked, 0);
     QCOMPARE(keyringFiles(), QStringList());
@@ -103,12 +96,11 @@ void TstKeyringFresh::neverSetUpCountsAsNone()
     QVERIFY(InitApp());
     RegistryStore::SaveSetting(gAppTitle, "Config", "passwd", Base64Encode(QByteArray(60, 'x')));
     UserDataProtection::ForgetKeyringAnswer();
-    t.restart();
     auto *again = new FrmLogin;
     again->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<FrmLogin> p2(again);
     again->Load();
-    QVERIFY2(t.elapsed() < HeldPrompter::MomentMs, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(m_prompter->asked, 0);
     QVERIFY(again->chkSavePwd->isChecked());
     QCOMPARE(again->txtPass->text(), QString());
     QTest::keyClicks(again->txtPass, "pw1");

@@ -4,7 +4,6 @@
 #include "AppTest.h"
 #include "core/network/NetResource.h"
 #include "net/NetFixture.h"
-#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace NetEnum;
@@ -254,31 +253,26 @@ void TstNetResource::silentServerTimesOut()
 {
     NetFixture::SilentServer silent;
     QVERIFY(silent.port() > 0);
+    NetFixture::smbTimeoutMs = -1;
     NetBrowser::setInstance(new SmbNetBrowser(silent.port(), 1000));
     NetResource srv;
     srv.SetResource(rec("\\\\127.0.0.1", RESOURCEDISPLAYTYPE_SERVER));
     for (int round = 0; round < 2; ++round) {
-        QElapsedTimer t;
-        t.start();
         QCOMPARE(srv.Children().Count(), 0);
-        // The browser's second, not the SMB library's own twenty; the margin holds on a loaded
-        // two-core machine.
-        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
+        // The connection waited by the browser's second, not by the SMB library's own twenty.
+        QCOMPARE(NetFixture::smbTimeoutMs.load(), 1000);
         QVERIFY(!srv.Enumerated());
     }
 }
 
 void TstNetResource::absentServer()
 {
-    // Nothing listens on the port: the refusal comes at once, long before the browser's
-    // minute would be up; the margin holds on a loaded two-core machine.
-    NetBrowser::setInstance(new SmbNetBrowser(NetFixture::freePort(), 60000));
+    // Nothing listens on the port: the refusal ends the question. The browser's timeout is
+    // longer than the test may run, so a browser that waited it out would not get here.
+    NetBrowser::setInstance(new SmbNetBrowser(NetFixture::freePort(), 24 * 3600 * 1000));
     NetResource srv;
     srv.SetResource(rec("\\\\127.0.0.1", RESOURCEDISPLAYTYPE_SERVER));
-    QElapsedTimer t;
-    t.start();
     QCOMPARE(srv.Children().Count(), 0);
-    QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!srv.Enumerated());
     // A name that is no server name is refused without asking.
     NetResource bad;

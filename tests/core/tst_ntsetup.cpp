@@ -491,12 +491,13 @@ void TstNtSetup::searchMessages()
     d.client(true);
     const QByteArray before = settingsBytes();
     BoxAnswerer boxes;
-    QElapsedTimer t;
-    t.start();
+    NetFixture::smbTimeoutMs = -1;
     click(dlg.btnSave);
     // A server that does not answer is given up after the browser's second, not the SMB
-    // library's own twenty; the margin holds on a loaded two-core machine.
-    QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
+    // library's own twenty: every connection the search made waited by that second.
+    if (silent)
+        QCOMPARE(NetFixture::smbTimeoutMs.load(), 1000);
+    QVERIFY(NetFixture::smbTimeoutMs == -1 || NetFixture::smbTimeoutMs == 1000);
     QCOMPARE(boxes.texts(), QStringList{message});
     QVERIFY(fake->calls.isEmpty());
     QCOMPARE(settingsBytes(), before);

@@ -3,8 +3,9 @@
 # program's settings where XDG_CONFIG_HOME points (away from ~/.config); the tests that keep a
 # choice in the settings (the vehicle dialog's 자동(A)) and those that make a keyring run as ctest
 # starts them; afterwards nothing there has changed. Then the check itself: what other programs
-# write into the home passes, a write into the program's settings, data or keyring folders
-# fails and is named.
+# write into the home passes (Qt's file-dialog settings and the desktop keyring among them), a
+# write into the program's settings or program folder fails, is named with what happened to
+# it, and the message says that the program, if it was used meanwhile, may be the writer.
 set -u
 src=${PELMORA_SOURCE_DIR:?}
 build=$(cd "${PELMORA_BIN_DIR:?}/.." && pwd -P)
@@ -64,38 +65,45 @@ mkdir -p "$HOME/.cache/browser/cache2" && printf x >"$HOME/.cache/browser/cache2
 printf x >"$HOME/.cache/made-and-removed" && rm "$HOME/.cache/made-and-removed"
 mkdir -p "$XDG_CONFIG_HOME/dconf" && printf x >"$XDG_CONFIG_HOME/dconf/user"
 printf x >"$XDG_CONFIG_HOME/mimeapps.list"
-mkdir -p "$HOME/.local/share/gvfs-metadata" && printf x >"$HOME/.local/share/gvfs-metadata/home"'
+mkdir -p "$HOME/.local/share/gvfs-metadata" && printf x >"$HOME/.local/share/gvfs-metadata/home"
+printf "[FileDialog]\\nlastVisited=/tmp\\n" >"$XDG_CONFIG_HOME/QtProject.conf"
+printf x >"$HOME/.config/QtProject.conf"
+printf changed >>"$HOME/.local/share/keyrings/login.keyring"
+printf x >"$HOME/.local/share/keyrings/Default_keyring.keyring"
+mkdir -p "$HOME/.local/share/kwalletd" && printf x >"$HOME/.local/share/kwalletd/kdewallet.kwl"'
 if ! window "$others"; then
     cat "$work/said"
     echo "FAIL: the check failed for other programs' writes into the home"
     fail=1
 fi
 
-# A write into the program's own places fails, naming the file: the file, then the command.
+# A write into the program's own places fails, naming the file: the file, what happened to
+# it, then the command.
 export PELMORA_HOME="$user/pelmora-home"
 mkdir -p "$PELMORA_HOME/DBS"
-while IFS='|' read -r name command; do
+while IFS='|' read -r name what command; do
     [ -n "$name" ] || continue
     name=$(eval "realpath -m \"$name\"")
     if window "$command"; then
         echo "FAIL: the check did not notice $name"
         fail=1
-    elif ! grep -qxF "  $name" "$work/said"; then
+    elif ! grep -qxF "  $name ($what)" "$work/said"; then
         cat "$work/said"
-        echo "FAIL: the check did not name $name"
+        echo "FAIL: the check did not name $name as $what"
+        fail=1
+    elif ! grep -q "If Pelmora or one of its tools was used meanwhile" "$work/said"; then
+        cat "$work/said"
+        echo "FAIL: the check did not say that the program itself may have written $name"
         fail=1
     fi
 done <<'OWN'
-$XDG_CONFIG_HOME/Pelmora/Pelmora.ini|printf 'AutoCode=1\n' >>"$XDG_CONFIG_HOME/Pelmora/Pelmora.ini"
-$XDG_CONFIG_HOME/Pelmora/dbkey|printf key >"$XDG_CONFIG_HOME/Pelmora/dbkey"
-$HOME/.config/Pelmora/Pelmora.ini|mkdir -p "$HOME/.config/Pelmora" && printf x >"$HOME/.config/Pelmora/Pelmora.ini"
-$XDG_CONFIG_HOME/QtProject.conf|printf x >"$XDG_CONFIG_HOME/QtProject.conf"
-$HOME/.local/share/keyrings/login.keyring|printf changed >>"$HOME/.local/share/keyrings/login.keyring"
-$HOME/.local/share/keyrings/Default_keyring.keyring|printf x >"$HOME/.local/share/keyrings/Default_keyring.keyring"
-$HOME/.local/share/Pelmora/FormIni/FBCar_admin.ini|mkdir -p "$HOME/.local/share/Pelmora/FormIni" && printf x >"$HOME/.local/share/Pelmora/FormIni/FBCar_admin.ini"
-$PELMORA_HOME/DBS/dbMain.mdb|printf x >"$PELMORA_HOME/DBS/dbMain.mdb"
-$HOME/.local/share/Kestrova/Tamrisk|mkdir -p "$HOME/.local/share/Kestrova" && printf x >"$HOME/.local/share/Kestrova/Tamrisk"
-$HOME/.local/share/keyrings/login.keyring|rm "$HOME/.local/share/keyrings/login.keyring"
+$XDG_CONFIG_HOME/Pelmora/Pelmora.ini|changed|printf 'AutoCode=1\n' >>"$XDG_CONFIG_HOME/Pelmora/Pelmora.ini"
+$XDG_CONFIG_HOME/Pelmora/dbkey|made|printf key >"$XDG_CONFIG_HOME/Pelmora/dbkey"
+$HOME/.config/Pelmora/Pelmora.ini|made|mkdir -p "$HOME/.config/Pelmora" && printf x >"$HOME/.config/Pelmora/Pelmora.ini"
+$HOME/.local/share/Pelmora/FormIni/FBCar_admin.ini|made|mkdir -p "$HOME/.local/share/Pelmora/FormIni" && printf x >"$HOME/.local/share/Pelmora/FormIni/FBCar_admin.ini"
+$PELMORA_HOME/DBS/dbMain.mdb|made|printf x >"$PELMORA_HOME/DBS/dbMain.mdb"
+$HOME/.local/share/Kestrova/Tamrisk|made|mkdir -p "$HOME/.local/share/Kestrova" && printf x >"$HOME/.local/share/Kestrova/Tamrisk"
+$XDG_CONFIG_HOME/Pelmora/Pelmora.ini|removed|rm "$XDG_CONFIG_HOME/Pelmora/Pelmora.ini"
 OWN
 [ "$fail" = 0 ] || exit 1
 echo "PASS"

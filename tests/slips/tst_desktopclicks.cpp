@@ -315,7 +315,7 @@ void TstDesktopClicks::initTestCase()
 {
     const QString reason = owndesktop::unavailable();
     if (!reason.isEmpty())
-        QSKIP(qPrintable("no desktop of the test's own: " + reason));
+        QFAIL(qPrintable("no desktop of the test's own: " + reason));
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
     printkit::prepare();
     QApplication::setQuitOnLastWindowClosed(false);

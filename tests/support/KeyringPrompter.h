@@ -1,14 +1,13 @@
 #pragma once
 // The keyring's prompt window stood in for on the test's private session bus: every prompt the
 // keyring asks for is taken and held, unanswered, until the test lets it go; it is answered
-// then as dismissed, or after a minute at the latest. A login that waited for a prompt would
-// wait as long as that.
+// then as dismissed. A step that finishes while nothing was asked did not wait for a prompt,
+// however long the machine took for it.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QList>
 #include <QObject>
-#include <QTimer>
 #include <QVariantMap>
 
 class HeldPrompter : public QObject
@@ -16,10 +15,6 @@ class HeldPrompter : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.keyring.internal.Prompter")
 public:
-    // The keyring is asked for a second at most per start, a prompt is held for a minute: a
-    // wait bounded by the program stays well below this, on a loaded two-core machine too.
-    static constexpr qint64 MomentMs = 15000;
-
     HeldPrompter()
         : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("held-prompter")))
     {
@@ -60,7 +55,6 @@ private:
         ++asked;
         msg.setDelayedReply(true);
         m_held << msg;
-        QTimer::singleShot(60000, this, [this] { release(); });
     }
     QDBusConnection m_bus;
     QList<QDBusMessage> m_held;

@@ -13,8 +13,8 @@
 namespace owndesktop {
 
 // Called first in main(): unless the test already runs on its desktop, it starts itself again
-// under ime-session.sh. When a piece of the desktop cannot start, the test still runs, with
-// PELMORA_IME_UNAVAILABLE saying why (see unavailable()).
+// under ime-session.sh. When a piece of the desktop does not start, the test still runs, with
+// PELMORA_IME_UNAVAILABLE naming it (see unavailable()): its first check fails, saying so.
 inline void enter(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsEmpty("PELMORA_IME_SESSION"))

@@ -23,8 +23,14 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <atomic>
+#include <dlfcn.h>
+#include <libsmbclient.h>
 
 namespace NetFixture {
+
+// The last timeout the program gave the SMB library for a connection (-1: none since reset).
+inline std::atomic<int> smbTimeoutMs{-1};
 
 inline QString fixture(const QString &name)
 {
@@ -171,9 +177,11 @@ public:
         // A process group of its own, stopped as a whole.
         m_proc.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_proc.start();
-        if (!m_proc.waitForStarted(5000))
+        if (!m_proc.waitForStarted(-1))
             return QStringLiteral("smbd did not start");
-        QDeadlineTimer deadline(15000);
+        // As long as smbd runs and is not yet listening: a loaded machine takes what it takes;
+        // five minutes only as a last guard against one that hangs.
+        QDeadlineTimer deadline(300000);
         while (!deadline.hasExpired()) {
             QTcpSocket s;
             s.connectToHost(QHostAddress::LocalHost, quint16(m_port));
@@ -278,4 +286,15 @@ private:
     SmbNetBrowser m_smb;
 };
 
+}
+
+// The program's call binds to this definition in the test program, which notes the timeout and
+// hands it on to the library's own: which timeout a connection waits by is then seen, not
+// timed.
+extern "C" void smbc_setTimeout(SMBCCTX *c, int timeout)
+{
+    NetFixture::smbTimeoutMs = timeout;
+    using Set = void (*)(SMBCCTX *, int);
+    static const auto real = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "smbc_setTimeout"));
+    real(c, timeout);
 }
