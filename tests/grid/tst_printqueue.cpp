@@ -160,8 +160,7 @@ void TestPrintQueue::initTestCase()
     fillGrid(m_grid, 5);
     // The service must be able to run here at all; the first test starts it under the program.
     const QString why = m_cups->start();
-    if (!why.isEmpty())
-        QSKIP(qPrintable("no CUPS service of the test's own: " + why));
+    QVERIFY2(why.isEmpty(), qPrintable("the CUPS service of the test did not start: " + why));
     m_cups->stop();
 }
 
