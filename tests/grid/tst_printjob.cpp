@@ -210,7 +210,8 @@ void TestPrintJob::initTestCase()
         qunsetenv("LPDEST");
         m_env = std::make_unique<TestEnv>();
         const QString why = m_cups->start();
-        QVERIFY2(why.isEmpty(), qPrintable("the CUPS service of the test did not start: " + why));
+        if (!why.isEmpty())
+            QFAIL(qPrintable("the CUPS service of the test did not start: " + why));
         m_proxy = std::make_unique<ServiceProxy>(proxy, m_cups->socket());
         QVERIFY(m_proxy->start());
     }

@@ -160,7 +160,8 @@ void TestPrintQueue::initTestCase()
     fillGrid(m_grid, 5);
     // The service must be able to run here at all; the first test starts it under the program.
     const QString why = m_cups->start();
-    QVERIFY2(why.isEmpty(), qPrintable("the CUPS service of the test did not start: " + why));
+    if (!why.isEmpty())
+        QFAIL(qPrintable("the CUPS service of the test did not start: " + why));
     m_cups->stop();
 }
 
