@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,41 +42,40 @@ class CupsServer
 public:
     ~CupsServer() { stop(); }
 
-    // Empty on success, else why the print service cannot run here.
+    // Empty once the service answers, else what did not start, with what cupsd and its log said.
+    // cupsd runs under any user: as root it hands jobs to its backends as root, else as the user.
     QString start()
     {
         const QString cupsd = QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/usr/bin", "/sbin"});
         if (cupsd.isEmpty())
             return QStringLiteral("cupsd is not installed");
-        if (::geteuid() != 0)
-            return QStringLiteral("cupsd with a configuration of its own needs root");
         if (!QFileInfo::exists("/usr/lib/cups/daemon/cups-exec"))
-            return QStringLiteral("the CUPS helpers are not installed");
+            return QStringLiteral("the CUPS helper /usr/lib/cups/daemon/cups-exec is not installed");
         if (m_proc.state() != QProcess::NotRunning)
             return QString();
         const QString d = m_dir.path();
         if (!m_written) {
             if (!configure(d))
-                return QStringLiteral("cannot write the CUPS configuration");
+                return "cannot write the CUPS configuration in " + d;
             m_written = true;
         }
         m_proc.setProgram(cupsd);
         m_proc.setArguments({"-f", "-c", d + "/conf/cupsd.conf", "-s", d + "/conf/cups-files.conf"});
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
+        // A last guard only: a loaded machine takes seconds, the wait ends when the service answers.
+        QDeadlineTimer deadline(std::chrono::seconds(120));
         m_proc.start();
-        if (!m_proc.waitForStarted(5000))
-            return QStringLiteral("cupsd did not start");
-        QDeadlineTimer deadline(15000);
-        while (!deadline.hasExpired()) {
-            QLocalSocket s;
-            s.connectToServer(socket());
-            if (s.waitForConnected(200))
-                return QString();
+        if (!m_proc.waitForStarted(int(deadline.remainingTime())))
+            return failure(cupsd + " did not start: " + m_proc.errorString());
+        while (!answers()) {
             if (m_proc.state() == QProcess::NotRunning)
-                return "cupsd ended: " + QString::fromLocal8Bit(m_proc.readAll()) + log();
-            QThread::msleep(50);
+                return failure(QStringLiteral("cupsd ended with exit code %1 before it answered")
+                                   .arg(m_proc.exitCode()));
+            if (deadline.hasExpired())
+                return failure("cupsd did not answer on " + socket() + " within 120 s");
+            QThread::msleep(100);
         }
-        return QStringLiteral("cupsd does not listen") + log();
+        return QString();
     }
 
     void stop()
@@ -157,7 +155,7 @@ public:
                 if (!before.contains(j))
                     found = j;
             return !found.isEmpty();
-        }, 15000);
+        }, 120000);
         QFile f(outDir() + "/" + found);
         if (found.isEmpty() || !f.open(QIODevice::ReadOnly))
             return false;
@@ -182,10 +180,36 @@ private:
         }, 10000);
     }
 
-    QString log() const
+    // The service answers a request (it reads its queues before it listens), whether it has a
+    // default queue or a test took that away.
+    bool answers() const
     {
-        QFile f(m_dir.path() + "/log/error_log");
-        return f.open(QIODevice::ReadOnly) ? "\n" + QString::fromLocal8Bit(f.readAll().right(2000)) : QString();
+        const QByteArray path = QFile::encodeName(socket());
+        http_t *http = httpConnect2(path.constData(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+        if (!http)
+            return false;
+        httpSetTimeout(http, 10.0, nullptr, nullptr);
+        ipp_t *answer = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+        const bool ok = answer != nullptr;
+        ippDelete(answer);
+        httpClose(http);
+        return ok;
+    }
+
+    // `what` with what cupsd wrote and the end of its log.
+    QString failure(const QString &what)
+    {
+        QString out = what;
+        const QString said = QString::fromLocal8Bit(m_proc.readAll()).trimmed();
+        if (!said.isEmpty())
+            out += "\ncupsd wrote: " + said.right(2000);
+        const QString path = m_dir.path() + "/log/error_log";
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            out += "\n" + path + ":\n" + QString::fromLocal8Bit(f.readAll().right(3000));
+        else
+            out += "\nno log at " + path;
+        return out;
     }
 
     bool configure(const QString &d)
@@ -213,7 +237,8 @@ private:
             "<Printer %3>\nInfo Pelmora second queue\nDeviceURI pelmoratest:%2\nState Idle\n"
             "Accepting Yes\nShared No\nJobSheets none none\nErrorPolicy abort-job\n</Printer>\n")
                                      .arg(QLatin1String(kQueue), outDir(), QLatin1String(kOtherQueue));
-        // Run as root (owner-only rights): the job lands in the test's own folder.
+        // Owner-only rights: cupsd runs it as root when it runs as root, else as the user; the job
+        // lands in the test's own folder.
         const QString backend = QStringLiteral(
             "#!/bin/sh\n[ $# -eq 0 ] && exit 0\ndir=${DEVICE_URI#pelmoratest:}\n"
             "f=$dir/job-$1-$$\n"

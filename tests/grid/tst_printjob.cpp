@@ -211,7 +211,7 @@ void TestPrintJob::initTestCase()
         m_env = std::make_unique<TestEnv>();
         const QString why = m_cups->start();
         if (!why.isEmpty())
-            QSKIP(qPrintable("no CUPS service of the test's own: " + why));
+            QFAIL(qPrintable("the CUPS service of the test did not start: " + why));
         m_proxy = std::make_unique<ServiceProxy>(proxy, m_cups->socket());
         QVERIFY(m_proxy->start());
     }

@@ -161,7 +161,7 @@ void TestPrintQueue::initTestCase()
     // The service must be able to run here at all; the first test starts it under the program.
     const QString why = m_cups->start();
     if (!why.isEmpty())
-        QSKIP(qPrintable("no CUPS service of the test's own: " + why));
+        QFAIL(qPrintable("the CUPS service of the test did not start: " + why));
     m_cups->stop();
 }
 
