@@ -78,53 +78,55 @@ void TstValidationGate::setFocusIsChecked()
     QCOMPARE(QApplication::focusWidget(), d->dateBox()->box());
 }
 
-void TstValidationGate::accessKeyIsChecked()
+namespace {
+// A date box emptied, which refuses to be left, and a 저장 button after it that counts its presses.
+struct EmptiedDate
 {
     Host h;
-    auto *d = new VXDate;
-    auto *save = new QPushButton(QString::fromUtf8("저장(&S)"));
-    h.lay->addWidget(save);
-    h.add(d);
+    VXDate *d = new VXDate;
+    QPushButton *save = new QPushButton(QString::fromUtf8("저장(&S)"));
     int saved = 0;
-    connect(save, &QPushButton::clicked, [&] { ++saved; });
-    d->dateBox()->box()->setFocus();
-    settle();
-    d->setText("");
+    EmptiedDate()
+    {
+        h.lay->addWidget(save);
+        h.add(d);
+        QObject::connect(save, &QPushButton::clicked, [this] { ++saved; });
+        d->dateBox()->box()->setFocus();
+        settle();
+        d->setText("");
+    }
+};
+} // namespace
+
+void TstValidationGate::accessKeyIsChecked()
+{
+    EmptiedDate f;
     BoxAnswerer boxes;
-    QTest::keyClick(d->dateBox()->box(), Qt::Key_S, Qt::AltModifier);
-    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::keyClick(f.d->dateBox()->box(), Qt::Key_S, Qt::AltModifier);
+    QTest::mouseClick(f.save, Qt::LeftButton);
     settle();
     QCOMPARE(boxes.boxes.size(), 2);
-    QCOMPARE(saved, 0);
-    d->setText("2024-05-04");
-    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(f.saved, 0);
+    f.d->setText("2024-05-04");
+    QTest::mouseClick(f.save, Qt::LeftButton);
     settle();
-    QCOMPARE(saved, 1);
+    QCOMPARE(f.saved, 1);
 }
 
 // A refused click whose release went to the message box that told why (the button let go
 // while it was up): the next click on the button, with the date mended, presses it.
 void TstValidationGate::refusedPressWithoutItsRelease()
 {
-    Host h;
-    auto *d = new VXDate;
-    auto *save = new QPushButton(QString::fromUtf8("저장"));
-    h.lay->addWidget(save);
-    h.add(d);
-    int saved = 0;
-    connect(save, &QPushButton::clicked, [&] { ++saved; });
-    d->dateBox()->box()->setFocus();
-    settle();
-    d->setText("");
+    EmptiedDate f;
     BoxAnswerer boxes;
-    QTest::mousePress(save, Qt::LeftButton);
+    QTest::mousePress(f.save, Qt::LeftButton);
     settle();
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(QApplication::focusWidget(), d->dateBox()->box());
-    d->setText("2024-05-04");
-    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), f.d->dateBox()->box());
+    f.d->setText("2024-05-04");
+    QTest::mouseClick(f.save, Qt::LeftButton);
     settle();
-    QCOMPARE(saved, 1);
+    QCOMPARE(f.saved, 1);
     QCOMPARE(boxes.boxes.size(), 1);
 }
 
