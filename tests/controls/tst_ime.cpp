@@ -149,11 +149,28 @@ void clickAt(QWidget *w, QPoint local)
 
 void clickInto(QWidget *w) { clickAt(w, w->rect().center()); }
 
+// What the window system says of a window: xdotool's answer ("getactivewindow" is the window
+// manager's active window, "getwindowfocus" the X server's input focus).
+QString xdotoolAnswer(const char *what)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QString::fromLatin1(what)});
+    p.waitForFinished();
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+// Active for Qt, and for the window manager and the X server too: the activation has ended, so
+// that no late switch of the keys ends a syllable being typed.
 void showActive(QWidget *w)
 {
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
+    const QString id = QString::number(w->window()->winId());
+    QVERIFY(QTest::qWaitFor([&] {
+        return w->isActiveWindow() && xdotoolAnswer("getactivewindow") == id && xdotoolAnswer("getwindowfocus") == id;
+    }, 60000));
+    QVERIFY(eventorder::runQueued());
 }
 
 // The late copy of a finished syllable, when the input method sends one, has come and gone.
