@@ -100,7 +100,8 @@ protected:
                 keepShown(static_cast<QWidget *>(o));
             return false;
         case QEvent::WindowActivate:
-            m_unminimising.removeAll(static_cast<QWidget *>(o->isWidgetType() ? o : nullptr));
+            if (o->isWidgetType())
+                m_unminimising.removeAll(static_cast<QWidget *>(o));
             return false;
         case QEvent::WindowDeactivate:
             // A pop-up that is a window of its own has lost the activation; only that one tells
@@ -268,7 +269,7 @@ private:
     // spontaneous as the window system's events): an event of a pass on its way, by its time.
     bool ownEvent(const QEvent *e) const
     {
-        return !m_passing.isEmpty() && m_passing.contains(static_cast<const QInputEvent *>(e)->timestamp());
+        return m_passing.contains(static_cast<const QInputEvent *>(e)->timestamp());
     }
 
     void deliver(const Click &c)

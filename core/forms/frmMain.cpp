@@ -192,12 +192,14 @@ private:
     bool m_altAlone = false;
 };
 
+} // namespace
+
 // The clerk's presses of a button of the mouse in the program, counted: a press while the
 // program comes back decides where the keys go, not the give-back.
-class Presses : public QObject
+class PressCount : public QObject
 {
 public:
-    explicit Presses(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+    explicit PressCount(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
     quint64 count() const { return m_count; }
 
 protected:
@@ -212,7 +214,6 @@ protected:
 private:
     quint64 m_count = 0;
 };
-} // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
 {
@@ -238,7 +239,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     SetTitlePanelStyle(pnlUserName);
     LoadMainBG(this);
     m_mdi->viewport()->installEventFilter(this);
-    m_presses = new Presses(this);
+    m_presses = new PressCount(this);
     // The order of use, for the child-window keys.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         // The window in front as the user and the program chose it. What the window system and
@@ -670,7 +671,7 @@ void frmMain::giveBackLater()
     if (m_away == Away::No)
         return;
     holdNotes();
-    const quint64 pressesBefore = static_cast<Presses *>(m_presses)->count();
+    const quint64 pressesBefore = m_presses->count();
     QTimer::singleShot(0, this, [this, pressesBefore] {
         if (m_away == Away::No || !isActiveWindow() || isMinimized() || QApplication::activeModalWidget())
             return; // still away: the next activation gives them back
@@ -683,7 +684,7 @@ void frmMain::giveBackLater()
             return;
         // Back by a click into the program: the control clicked has the keys, as the click gave
         // them, and is the window's choice from now on.
-        if (static_cast<Presses *>(m_presses)->count() != pressesBefore) {
+        if (m_presses->count() != pressesBefore) {
             if (auto *active = qobject_cast<MdiChild *>(m_mdi->activeSubWindow()))
                 active->noteFocus();
             return;

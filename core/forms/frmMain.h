@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class PressCount;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -73,7 +74,7 @@ private:
     // Back from minimised or from another program, until the keys are given back: the child
     // windows note no focus move.
     std::optional<MdiChild::NoteHold> m_heldNotes;
-    QObject *m_presses = nullptr; // counts the clerk's presses of the mouse
+    PressCount *m_presses = nullptr; // counts the clerk's presses of the mouse
     // The child windows in the order of their use, the one in front first.
     QList<QPointer<QMdiSubWindow>> m_used;
     bool m_closed = false;
